@@ -1,0 +1,33 @@
+# Shared settings for every project target: warnings, and one include
+# directory per library so that a target sees only what it links.
+
+function(qzv_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
+                                           -Wnon-virtual-dtor -Wcast-align)
+  if(QZV_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# qzv_library(NAME SOURCES... [DEPENDS lib...])
+# Builds src/NAME as the static library qzv_NAME with its public headers in
+# src/NAME/include (included as "NAME/header.h").
+function(qzv_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(qzv_${name} STATIC ${ARG_SOURCES})
+  add_library(qzv::${name} ALIAS qzv_${name})
+  target_include_directories(qzv_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  target_link_libraries(qzv_${name} PUBLIC ${ARG_DEPENDS})
+  qzv_warnings(qzv_${name})
+endfunction()
+
+# qzv_test(NAME LABEL SOURCES... DEPENDS lib...)
+function(qzv_test name label)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
+  qzv_warnings(${name})
+  gtest_discover_tests(${name} PROPERTIES LABELS ${label}
+                       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+                       DISCOVERY_TIMEOUT 60)
+endfunction()

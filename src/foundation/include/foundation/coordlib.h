@@ -1,0 +1,41 @@
+#pragma once
+// COORDLIB.TXT, the project's coordinate library: a header line, the free
+// points, then one sub-net per observed station (newest first for a name).
+
+#include <string>
+#include <string_view>
+
+#include "foundation/points.h"
+#include "foundation/types.h"
+
+namespace qzv {
+
+inline constexpr std::string_view kCoordLibHeader = "KOR POINT COORDINATES LIB";
+inline constexpr std::string_view kCoordLibVersion = "Ver1.00";
+inline constexpr std::string_view kCoordLibFileName = "COORDLIB.TXT";
+
+struct CoordinateLibrary {
+  TSubNetCoords subNets;  // empty when the file is missing or has no header
+  std::string error;      // set when a line could not be read ("file:line: …")
+  bool ok() const { return error.empty(); }
+};
+
+CoordinateLibrary ReadCoordinateLibrary(const std::string& path);
+
+// The lines of one sub-net: the name line (when name is not empty), then one
+// point line per point.
+StringList SubNetLines(std::string_view name, const TGSIPoints& points);
+
+struct CoordLibUpdate {
+  bool ok = false;
+  std::string error;       // why the file was left unchanged
+  std::string backupPath;  // where an unreadable old file was kept, if any
+};
+
+// Rewrites projectDir/COORDLIB.TXT with the station's targets (in its own
+// frame) inserted as the newest sub-net after the free points. The file is
+// written through a temporary file and a rename.
+CoordLibUpdate UpdateCoordinateLibrary(const std::string& projectDir, std::string_view stationName,
+                                       const TGSIPoints& stationPoints);
+
+}  // namespace qzv

@@ -1,0 +1,43 @@
+#pragma once
+// File, folder and time helpers used by every module, and the fixed names of
+// a project directory.
+
+#include <chrono>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "foundation/types.h"
+
+namespace qzv {
+
+inline constexpr std::string_view kControlDir = "CONTROL";
+inline constexpr std::string_view kSurveyDir = "SURVEY";
+inline constexpr std::string_view kBackupDir = "SVYBAK";
+inline constexpr std::string_view kTraverseDir = "TRAVNET";
+
+// dir + separator (unless dir ends with one) + name, then ext the same way
+// when ext is not empty.
+std::string JoinPath(std::string_view dir, std::string_view name, std::string_view ext = {});
+// Names of the entries of dir matching mask ("*" and "?" wildcards), except
+// "." and ".."; with withPath each is prefixed with dir and a separator.
+StringList ListFiles(const std::string& dir, std::string_view mask, bool withPath);
+// The file name part of path up to, not including, its first ".".
+std::string BaseName(std::string_view path);
+// "MMDD", or "YYYYMMDD" with withYear.
+std::string DateStamp(bool withYear, const std::tm& date);
+// "HHMM".
+std::string TimeStamp(const std::tm& time);
+std::tm LocalNow();
+// The project directory above a SURVEY, SVYBAK or TRAVNET folder.
+std::string ProjectRootOf(std::string_view folder);
+
+// Writes the lines (each followed by eol) to a temporary file beside path,
+// flushes it to disk and renames it over path. Returns an empty text on
+// success, else a message naming the file.
+std::string WriteLinesAtomic(const std::string& path, const StringList& lines, std::string_view eol = "\r\n");
+std::string WriteTextAtomic(const std::string& path, std::string_view text);
+// The smallest free name path, path1, path2 … (number before the extension).
+std::string NextFreeFileName(const std::string& path);
+
+}  // namespace qzv
