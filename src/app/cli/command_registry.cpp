@@ -3,7 +3,9 @@
 namespace qzv::cli {
 
 const std::vector<Command>& Commands() {
-  static const std::vector<Command> commands = {};
+  // Add a module's command here once its cli/<module>_command.cpp exists.
+  static const std::vector<Command> commands = {
+  };
   return commands;
 }
 
