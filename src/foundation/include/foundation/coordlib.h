@@ -16,14 +16,19 @@ inline constexpr std::string_view kCoordLibFileName = "COORDLIB.TXT";
 
 struct CoordinateLibrary {
   TSubNetCoords subNets;  // empty when the file is missing or has no header
-  std::string error;      // set when a line could not be read ("file:line: …")
+  std::string error;      // set when a line could not be read (names the file and the line)
   bool ok() const { return error.empty(); }
 };
 
 CoordinateLibrary ReadCoordinateLibrary(const std::string& path);
+// The library held in the lines of a file (without line ends); fileName is
+// used in the error message only.
+CoordinateLibrary ParseCoordinateLibrary(const StringList& lines, std::string_view fileName);
 
 // The lines of one sub-net: the name line (when name is not empty), then one
-// point line per point.
+// point line per point. Names are written in upper case; a "," or a line
+// break inside a name or note is written as ";" or a blank so that the line
+// keeps its fields.
 StringList SubNetLines(std::string_view name, const TGSIPoints& points);
 
 struct CoordLibUpdate {
@@ -34,7 +39,9 @@ struct CoordLibUpdate {
 
 // Rewrites projectDir/COORDLIB.TXT with the station's targets (in its own
 // frame) inserted as the newest sub-net after the free points. The file is
-// written through a temporary file and a rename.
+// written through a temporary file and a rename. A library that cannot be
+// read leaves the file unchanged (ok false); an old file without the header
+// line is first copied to COORDLIB.TXT.bak (.bak1, .bak2 … when taken).
 CoordLibUpdate UpdateCoordinateLibrary(const std::string& projectDir, std::string_view stationName,
                                        const TGSIPoints& stationPoints);
 

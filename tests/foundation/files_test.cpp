@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "foundation/files.h"
+#include "foundation/lists.h"
+
+namespace qzv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder for each test, removed afterwards.
+class TempFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device seed;
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    dir_ = fs::temp_directory_path() / ("qzv_files_" + std::to_string(stamp) + "_" + std::to_string(seed()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+  void WriteRaw(const std::string& name, const std::string& bytes) const {
+    std::ofstream(PathOf(name), std::ios::binary) << bytes;
+  }
+  std::string ReadRaw(const std::string& name) const {
+    std::ifstream in(PathOf(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  fs::path dir_;
+};
+
+TEST(JoinPath, AddsSeparatorsOnlyWhenNeeded) {
+  EXPECT_EQ(JoinPath("/p", "SURVEY", "SVYPARAMS.TXT"), "/p/SURVEY/SVYPARAMS.TXT");
+  EXPECT_EQ(JoinPath("/p/", "A.txt"), "/p/A.txt");
+  EXPECT_EQ(JoinPath("D:\\P1\\", "SURVEY"), "D:\\P1\\SURVEY");
+  EXPECT_EQ(JoinPath("/p", "SURVEY/", "x"), "/p/SURVEY/x");
+  EXPECT_EQ(JoinPath("", "SURVEY"), "/SURVEY");  // the root, as an unset project names it
+}
+
+TEST(BaseName, UpToTheFirstDot) {
+  EXPECT_EQ(BaseName("/a/b/ST01.0315.txt"), "ST01");
+  EXPECT_EQ(BaseName("D:\\P1\\SURVEY\\T2.txt"), "T2");
+  EXPECT_EQ(BaseName("name"), "name");
+  EXPECT_EQ(BaseName("/a.b/c"), "c");
+  EXPECT_EQ(BaseName(""), "");
+}
+
+TEST(Stamps, DigitsOfDateAndTime) {
+  std::tm t{};
+  t.tm_year = 2015 - 1900;
+  t.tm_mon = 2;
+  t.tm_mday = 15;
+  t.tm_hour = 9;
+  t.tm_min = 5;
+  EXPECT_EQ(DateStamp(true, t), "20150315");
+  EXPECT_EQ(DateStamp(false, t), "0315");
+  EXPECT_EQ(TimeStamp(t), "0905");
+  const std::tm now = LocalNow();
+  EXPECT_EQ(DateStamp(true, now).size(), 8u);
+  EXPECT_GE(now.tm_year + 1900, 2020);
+}
+
+TEST(ProjectRootOf, FindsTheProjectAboveItsFolders) {
+  struct Case {
+    const char* name;
+    const char* folder;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"windows survey", "D:\\P1\\SURVEY\\A", "D:\\P1"},
+      {"windows at drive", "D:\\SURVEY", "D:\\SURVEY"},
+      {"windows backup", "D:\\Work\\P1\\SVYBAK\\0315", "D:\\Work\\P1"},
+      {"posix absolute", "/data/P1/SURVEY/A", "/data/P1"},
+      {"posix traverse", "/data/P1/TRAVNET", "/data/P1"},
+      {"posix just below root", "/P1/SVYBAK", "/P1"},
+      {"posix at root", "/SURVEY", "/SURVEY"},
+      {"no project folder", "/data/P1/CONTROL", "/data/P1/CONTROL"},
+      {"first match wins", "/a/SURVEY/b/TRAVNET", "/a"},
+      {"case matters", "/data/P1/survey", "/data/P1/survey"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ProjectRootOf(c.folder), c.expected);
+  }
+}
+
+TEST_F(TempFolder, ListFilesMatchesMaskInNameOrder) {
+  for (const char* name : {"b.txt", "a.txt", "c.TXT", "ST1.tsk", "点1.txt", "noext"}) {
+    WriteRaw(name, "x");
+  }
+  fs::create_directory(dir_ / "SUB.txt");
+  EXPECT_EQ(ListFiles(dir_.string(), "*.txt", false), (StringList{"SUB.txt", "a.txt", "b.txt", "点1.txt"}));
+  EXPECT_EQ(ListFiles(dir_.string(), "?.txt", false), (StringList{"a.txt", "b.txt"}));
+  EXPECT_EQ(ListFiles(dir_.string(), "??.txt", false), (StringList{"点1.txt"}));
+  EXPECT_EQ(ListFiles(dir_.string(), "*", false).size(), 7u);
+  EXPECT_EQ(ListFiles(dir_.string(), "*.*", false).size(), 7u);
+  EXPECT_EQ(ListFiles(dir_.string(), "ST*", true), (StringList{JoinPath(dir_.string(), "ST1.tsk")}));
+  EXPECT_TRUE(ListFiles(PathOf("missing"), "*", false).empty());
+}
+
+TEST_F(TempFolder, LoadListAcceptsBothLineEnds) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    StringList expected;
+  };
+  const Case cases[] = {
+      {"crlf", "a\r\nb\r\n", {"a", "b"}},
+      {"lf without final end", "a\nb", {"a", "b"}},
+      {"mixed with empty line", "a\r\n\nc\n", {"a", "", "c"}},
+      {"empty file", "", {}},
+      {"only line end", "\r\n", {""}},
+      {"byte order mark",
+       "\xEF\xBB\xBF"
+       "0,2\r\n",
+       {"0,2"}},
+      {"utf8 kept", "测站,1\n", {"测站,1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteRaw("list.txt", c.bytes);
+    EXPECT_EQ(LoadListIfExists(PathOf("list.txt")), c.expected);
+  }
+  EXPECT_TRUE(LoadListIfExists(PathOf("missing.txt")).empty());
+  WriteRaw("lines.txt", "zero\r\none\r\n");
+  EXPECT_EQ(ReadFileLine(PathOf("lines.txt"), 1), "one");
+  EXPECT_EQ(ReadFileLine(PathOf("lines.txt"), 2), "");
+  EXPECT_EQ(ReadFileLine(PathOf("lines.txt"), -1), "");
+  EXPECT_EQ(ReadFileLine(PathOf("missing.txt"), 0), "");
+}
+
+TEST_F(TempFolder, WriteLinesAtomicReplacesTheFile) {
+  const std::string path = PathOf("SVYPARAMS.TXT");
+  WriteRaw("SVYPARAMS.TXT", "old contents that are longer\r\n");
+  EXPECT_EQ(WriteLinesAtomic(path, {"0,2", "测站"}), "");
+  EXPECT_EQ(ReadRaw("SVYPARAMS.TXT"), "0,2\r\n测站\r\n");
+  EXPECT_EQ(WriteLinesAtomic(path, {"a"}, "\n"), "");
+  EXPECT_EQ(ReadRaw("SVYPARAMS.TXT"), "a\n");
+  EXPECT_EQ(WriteTextAtomic(path, "plain"), "");
+  EXPECT_EQ(ReadRaw("SVYPARAMS.TXT"), "plain");
+  EXPECT_EQ(WriteLinesAtomic(path, {}), "");
+  EXPECT_EQ(ReadRaw("SVYPARAMS.TXT"), "");
+  // Only the file itself remains: no temporary left behind.
+  EXPECT_EQ(ListFiles(dir_.string(), "*", false), (StringList{"SVYPARAMS.TXT"}));
+}
+
+TEST_F(TempFolder, WriteFailureNamesTheFileAndLeavesNothing) {
+  const std::string missingFolder = PathOf("no/such/folder/A.txt");
+  const std::string message = WriteLinesAtomic(missingFolder, {"x"});
+  EXPECT_NE(message.find(missingFolder), std::string::npos) << message;
+
+  fs::create_directory(dir_ / "taken");
+  WriteRaw("taken/inner.txt", "x");
+  const std::string overFolder = PathOf("taken");
+  const std::string failure = WriteTextAtomic(overFolder, "y");
+  EXPECT_NE(failure.find(overFolder), std::string::npos) << failure;
+  EXPECT_EQ(ListFiles(dir_.string(), "*", false), (StringList{"taken"}));
+}
+
+TEST_F(TempFolder, NextFreeFileNameNumbersBeforeTheExtension) {
+  EXPECT_EQ(NextFreeFileName(PathOf("A.txt")), PathOf("A.txt"));
+  WriteRaw("A.txt", "x");
+  EXPECT_EQ(NextFreeFileName(PathOf("A.txt")), PathOf("A1.txt"));
+  WriteRaw("A1.txt", "x");
+  WriteRaw("A2.txt", "x");
+  EXPECT_EQ(NextFreeFileName(PathOf("A.txt")), PathOf("A3.txt"));
+  WriteRaw("B", "x");
+  EXPECT_EQ(NextFreeFileName(PathOf("B")), PathOf("B1"));
+  WriteRaw(".cfg", "x");
+  EXPECT_EQ(NextFreeFileName(PathOf(".cfg")), PathOf(".cfg1"));
+  WriteRaw("a.b.c", "x");
+  EXPECT_EQ(NextFreeFileName(PathOf("a.b.c")), PathOf("a.b1.c"));
+}
+
+}  // namespace
+}  // namespace qzv
