@@ -1,0 +1,50 @@
+#pragma once
+// The set task: an ordered list of sets, each a header line "N,Z,D" and one
+// line per target ("name,code,prism height,prism name"), with the current
+// set the operator is looking at.
+
+#include <string>
+#include <vector>
+
+#include "foundation/types.h"
+
+namespace qzv {
+
+using TaskSet = StringList;
+
+class SetTask {
+ public:
+  const std::vector<TaskSet>& Sets() const { return sets_; }
+  int Count() const { return static_cast<int>(sets_.size()); }
+  bool Empty() const { return sets_.empty(); }
+  // Index of the current set (0-based); −1 when there are no sets.
+  int Current() const { return current_; }
+  // The number the navigation label shows ("当前第n"): 1-based, 0 without sets.
+  int CurrentNumber() const { return current_ + 1; }
+  const TaskSet& CurrentSet() const { return sets_.at(current_); }
+
+  // Inserts after the current set (at the end of an empty list) and makes
+  // the new set current.
+  void InsertAfterCurrent(TaskSet set);
+  void Append(TaskSet set);
+  // Replaces the current set, or inserts when there is none.
+  void ReplaceCurrent(TaskSet set);
+  // Removes the current set; the set that now carries its number becomes
+  // current, or the new last one when the last was removed.
+  void RemoveCurrent();
+  // Previous/next set, wrapping around.
+  void Previous();
+  void Next();
+  void Select(int index);
+  void Clear();
+
+ private:
+  std::vector<TaskSet> sets_;
+  int current_ = -1;
+};
+
+// "当前第" + number, and "/" + count + "个测回".
+std::string CurrentSetCaption(const SetTask& task);
+std::string SetCountCaption(const SetTask& task);
+
+}  // namespace qzv

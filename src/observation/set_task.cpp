@@ -1,0 +1,77 @@
+#include "observation/set_task.h"
+
+#include <utility>
+
+namespace qzv {
+
+void SetTask::InsertAfterCurrent(TaskSet set) {
+  const int at = sets_.empty() ? 0 : current_ + 1;
+  sets_.insert(sets_.begin() + at, std::move(set));
+  current_ = at;
+}
+
+void SetTask::Append(TaskSet set) {
+  sets_.push_back(std::move(set));
+  if (current_ < 0) {
+    current_ = 0;
+  }
+}
+
+void SetTask::ReplaceCurrent(TaskSet set) {
+  if (current_ < 0) {
+    InsertAfterCurrent(std::move(set));
+    return;
+  }
+  sets_[current_] = std::move(set);
+}
+
+void SetTask::RemoveCurrent() {
+  if (current_ < 0) {
+    return;
+  }
+  const int removedNumber = current_ + 1;
+  sets_.erase(sets_.begin() + current_);
+  const int count = Count();
+  if (removedNumber <= count) {
+    current_ = removedNumber - 1;
+  } else if (count >= 2) {
+    // After the last set is removed the set before the new last one is shown,
+    // as the task tab has always done.
+    current_ = count - 2;
+  } else {
+    current_ = count > 0 ? 0 : -1;
+  }
+}
+
+void SetTask::Previous() {
+  if (!sets_.empty()) {
+    current_ = current_ <= 0 ? Count() - 1 : current_ - 1;
+  }
+}
+
+void SetTask::Next() {
+  if (!sets_.empty()) {
+    current_ = current_ + 1 >= Count() ? 0 : current_ + 1;
+  }
+}
+
+void SetTask::Select(int index) {
+  if (index >= 0 && index < Count()) {
+    current_ = index;
+  }
+}
+
+void SetTask::Clear() {
+  sets_.clear();
+  current_ = -1;
+}
+
+std::string CurrentSetCaption(const SetTask& task) {
+  return "当前第" + std::to_string(task.CurrentNumber());
+}
+
+std::string SetCountCaption(const SetTask& task) {
+  return "/" + std::to_string(task.Count()) + "个测回";
+}
+
+}  // namespace qzv

@@ -1,0 +1,100 @@
+#include "observation/set_task.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "foundation/lists.h"
+#include "observation/task_file.h"
+
+namespace qzv {
+namespace {
+
+TaskSet NamedSet(const std::string& name) {
+  return {"0,1,1", name + ",011,1.5,1"};
+}
+
+SetTask FourSets() {
+  SetTask task;
+  for (const char* name : {"S1", "S2", "S3", "S4"}) {
+    task.Append(NamedSet(name));
+  }
+  return task;
+}
+
+TEST(SetTask, InsertGoesAfterTheCurrentSet) {
+  SetTask task = FourSets();
+  task.Select(1);
+  task.InsertAfterCurrent(NamedSet("NEW"));
+  ASSERT_EQ(task.Count(), 5);
+  EXPECT_EQ(task.CurrentNumber(), 3);
+  EXPECT_EQ(task.Sets()[2], NamedSet("NEW"));
+  EXPECT_EQ(task.Sets()[3], NamedSet("S3"));
+  EXPECT_EQ(task.Sets()[4], NamedSet("S4"));
+  EXPECT_EQ(CurrentSetCaption(task), "当前第3");
+  EXPECT_EQ(SetCountCaption(task), "/5个测回");
+}
+
+TEST(SetTask, RemoveAndNavigate) {
+  SetTask task = FourSets();
+  task.Select(1);
+  task.RemoveCurrent();
+  EXPECT_EQ(task.CurrentSet(), NamedSet("S3"));  // the set that now carries number 2
+  task.Select(2);
+  task.RemoveCurrent();  // the last one
+  EXPECT_EQ(task.Count(), 2);
+  EXPECT_EQ(task.CurrentNumber(), 1);
+  task.Previous();
+  EXPECT_EQ(task.CurrentNumber(), 2);  // wraps to the last
+  task.Next();
+  EXPECT_EQ(task.CurrentNumber(), 1);
+  task.RemoveCurrent();
+  task.RemoveCurrent();
+  EXPECT_TRUE(task.Empty());
+  EXPECT_EQ(CurrentSetCaption(task), "当前第0");
+  task.ReplaceCurrent(NamedSet("ONLY"));
+  EXPECT_EQ(task.Count(), 1);
+}
+
+TEST(TaskFile, GroupsOfFewerThanTwoLinesJoinTheNextGroup) {
+  const TaskFile task = TaskFileFromLines({"STN", "1", "2,0,0", "A,100,1.5,1", "B,100,1.5,1", "2", "0,0,0",
+                                           "C,100,1.5,1", "3", "0,0,0", "4", "D,000,1.5,1"});
+  EXPECT_EQ(task.stationName, "STN");
+  ASSERT_EQ(task.sets.size(), 3u);
+  EXPECT_EQ(task.sets[1].size(), 2u);
+  EXPECT_EQ(task.sets[2], (TaskSet{"0,0,0", "D,000,1.5,1"}));
+}
+
+class TaskFileOnDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("qzv_task_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(TaskFileOnDisk, SaveLoadRoundTripAndCopiesNeverOverwrite) {
+  const TaskFile task{"测站A", {NamedSet("P1"), {"2,2,2", "P1,111,1.5,1", "P2,111,1.6,2"}}};
+  const std::string path = (dir_ / "a.tsk").string();
+  ASSERT_EQ(SaveTaskFile(path, task), "");
+  EXPECT_EQ(LoadListIfExists(path), TaskFileLines(task));
+  TaskFile loaded;
+  ASSERT_TRUE(LoadTaskFile(path, loaded));
+  EXPECT_EQ(loaded.stationName, task.stationName);
+  EXPECT_EQ(loaded.sets, task.sets);
+  EXPECT_FALSE(LoadTaskFile((dir_ / "missing.tsk").string(), loaded));
+
+  std::string error;
+  EXPECT_EQ(SaveTaskCopy(dir_.string(), task, error), (dir_ / "测站A.tsk").string());
+  EXPECT_EQ(SaveTaskCopy(dir_.string(), task, error), (dir_ / "测站A.tk1").string());
+  EXPECT_EQ(SaveTaskCopy(dir_.string(), task, error), (dir_ / "测站A.tk2").string());
+  EXPECT_EQ(error, "");
+}
+
+}  // namespace
+}  // namespace qzv
