@@ -64,18 +64,30 @@ struct TstringFloat {
   std::string s;
 };
 
-inline coor_2 MakeCoor2(double x, double y) { return {x, y}; }
-inline coor_3 MakeCoor3(double x, double y, double z) { return {x, y, z}; }
-inline coor_3 Coor2WithZ(const coor_2& p, double z) { return {p.x, p.y, z}; }
+inline coor_2 MakeCoor2(double x, double y) {
+  return {x, y};
+}
+inline coor_3 MakeCoor3(double x, double y, double z) {
+  return {x, y, z};
+}
+inline coor_3 Coor2WithZ(const coor_2& p, double z) {
+  return {p.x, p.y, z};
+}
 
-inline void SwapValues(double& a, double& b) { std::swap(a, b); }
-inline void SwapValues(std::int32_t& a, std::int32_t& b) { std::swap(a, b); }
+inline void SwapValues(double& a, double& b) {
+  std::swap(a, b);
+}
+inline void SwapValues(std::int32_t& a, std::int32_t& b) {
+  std::swap(a, b);
+}
 
 // Choice for integers, bytes, reals and texts: a when cond, else b.
 template <typename T>
 inline T IfThen(bool cond, const T& a, const T& b) {
   return cond ? a : b;
 }
-inline std::string IfThen(bool cond, const char* a, const char* b) { return cond ? a : b; }
+inline std::string IfThen(bool cond, const char* a, const char* b) {
+  return cond ? a : b;
+}
 
 }  // namespace qzv
