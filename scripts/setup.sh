@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libeigen3-dev libxlsxwriter-dev nlohmann-json3-dev
   python3 python3-openpyxl
+  fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth clang clang-format
 )
 
