@@ -1,0 +1,75 @@
+#include "instrument/geocom.h"
+
+#include <limits>
+
+#include "foundation/number.h"
+#include "foundation/text.h"
+
+namespace qzv {
+
+std::string GeoComRequest(int rpc, std::initializer_list<std::string> args) {
+  std::string r = "%R1Q," + std::to_string(rpc) + ":";
+  bool first = true;
+  for (const std::string& a : args) {
+    if (!first) {
+      r += ',';
+    }
+    r += a;
+    first = false;
+  }
+  return r;
+}
+
+std::string GeoComAngle(double rad) {
+  return FormatNum(12, 9, rad);
+}
+std::string GeoComLength(double metres) {
+  return FormatNum(12, 4, metres);
+}
+
+GeoComReply ParseGeoComReply(std::string_view reply) {
+  GeoComReply result;
+  if (reply.empty()) {
+    return result;
+  }
+  result.empty = false;
+  const std::size_t start = reply.find("%R1P,");
+  std::string_view text = start == std::string_view::npos ? reply : reply.substr(start);
+  const std::size_t colon = text.find(':');
+  if (colon != std::string_view::npos) {
+    text.remove_prefix(colon + 1);
+  }
+  result.values = SplitText(text, ",");
+  if (!result.values.empty()) {
+    const std::string first = Trim(result.values.front());
+    if (!first.empty() && ((first[0] >= '0' && first[0] <= '9') || first[0] == '.')) {
+      const std::int32_t code = StrToIntX(first);
+      result.returnCode = code < 0 || code > 65535 ? 65535 : static_cast<std::uint16_t>(code);
+    }
+    result.values.erase(result.values.begin());
+  }
+  return result;
+}
+
+bool GeoComReplyComplete(std::string_view acc, std::string_view terminator) {
+  if (terminator.empty() || !acc.ends_with(terminator)) {
+    return false;
+  }
+  // Any whole line that is not a notification is the reply (or what the
+  // instrument answers instead of one).
+  std::size_t start = 0;
+  std::size_t end;
+  while ((end = acc.find(terminator, start)) != std::string_view::npos) {
+    std::string_view line = acc.substr(start, end - start);
+    while (!line.empty() && static_cast<unsigned char>(line.front()) <= ' ') {
+      line.remove_prefix(1);
+    }
+    if (!line.empty() && !line.starts_with("%N")) {
+      return true;
+    }
+    start = end + terminator.size();
+  }
+  return false;
+}
+
+}  // namespace qzv

@@ -1,0 +1,73 @@
+// GeoCOM replies read from byte texts.
+#include <gtest/gtest.h>
+
+#include "instrument/geocom.h"
+
+namespace qzv {
+namespace {
+
+struct ParseCase {
+  const char* name;
+  const char* reply;
+  bool empty;
+  std::uint16_t rc;
+  StringList values;
+};
+
+TEST(GeoComReply, ParseTable) {
+  const ParseCase cases[] = {
+      {"angles and distance",
+       "%R1P,0,0:0,1.234567890,1.570796327,25.4321",
+       false,
+       0,
+       {"1.234567890", "1.570796327", "25.4321"}},
+      {"warning keeps its values", "%R1P,0,0:1284,1.2,1.5,0", false, 1284, {"1.2", "1.5", "0"}},
+      {"transaction id", "%R1P,0,17:0,24450", false, 0, {"24450"}},
+      {"noise line in front", "%N1,0,0:5,17\r\n%R1P,0,0:0,1", false, 0, {"1"}},
+      {"bytes in front", "xx@#%R1P,0,0:0,2", false, 0, {"2"}},
+      {"return code only", "%R1P,0,0:0", false, 0, {}},
+      {"empty fields count", "%R1P,0,0:0,,1,", false, 0, {"", "1", ""}},
+      {"text after colon not a number", "%R1P,0,0:abc,1", false, 65535, {"1"}},
+      {"truncated before the colon", "%R1P,0,0", false, 65535, {"0", "0"}},
+      {"no header, starts with digit", "12,3", false, 12, {"3"}},
+      {"dot counts as a digit", "%R1P,0,0:.5,1", false, 0, {"1"}},
+      {"oversized code", "%R1P,0,0:99999999,1", false, 65535, {"1"}},
+      {"empty reply", "", true, 65535, {}},
+  };
+  for (const ParseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GeoComReply r = ParseGeoComReply(c.reply);
+    EXPECT_EQ(r.empty, c.empty);
+    EXPECT_EQ(r.returnCode, c.rc);
+    EXPECT_EQ(r.values, c.values);
+  }
+}
+
+TEST(GeoComReply, CompleteWithAWholeLineThatIsNoNotification) {
+  const struct {
+    const char* acc;
+    bool complete;
+  } cases[] = {
+      {"%R1P,0,0:0\r\n", true},
+      {"%R1P,0,0:0", false},
+      {"%R1P,0,0:0\r", false},
+      {"%N1,0,0:5\r\n", false},
+      {"%N1,0,0:5\r\n%R1P,0,0:0\r\n", true},
+      {"@W427\r\n", true},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.acc);
+    EXPECT_EQ(GeoComReplyComplete(c.acc, "\r\n"), c.complete);
+  }
+}
+
+TEST(GeoComRequest, TextsOfRequests) {
+  EXPECT_EQ(GeoComRequest(2026), "%R1Q,2026:");
+  EXPECT_EQ(GeoComRequest(2008, {"3", "1"}), "%R1Q,2008:3,1");
+  EXPECT_EQ(GeoComAngle(1.5707963267948966), "1.570796327");
+  EXPECT_EQ(GeoComLength(-12.34567), "-12.3457");
+}
+
+}  // namespace
+}  // namespace qzv
