@@ -1,0 +1,196 @@
+#include "station/directions.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dms_math.h"
+#include "foundation/angle.h"
+#include "spread.h"
+#include "target_groups.h"
+
+namespace qzv {
+
+namespace {
+
+// Horizontal distance of pntIndex in the table, or 0.
+double TableDistance(const HorizDistTable& table, std::int32_t pntIndex) {
+  for (const TIntFloat2& e : table) {
+    if (e.i1 == pntIndex && e.f1 > 0) {
+      return e.f1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+double TwoC(double leftDms, double rightDms) {
+  const double a = DmsToRad(leftDms);
+  const double b = NormalizeAngle(DmsToRad(rightDms) + kPi);
+  double d = NormalizeAngle(a - b);
+  if (d > kPi) {
+    d -= kTwoPi;
+  }
+  return d * kSecondsPerRadian;
+}
+
+double MeanDirection(double leftDms, double rightDms) {
+  return RadToDms(ShorterArcMean(DmsToRad(leftDms), DmsToRad(rightDms + 180)));
+}
+
+double DirectionDifference(double aDms, double bDms) {
+  return RadToDms(NormalizeAngle(DmsToRad(aDms) - DmsToRad(bDms)));
+}
+
+TDirSvy1Set SetDirections(int setIndex, bool inclusive, const TstnSurveydata& data,
+                          const HorizDistTable& horizDists) {
+  TDirSvy1Set out;
+  if (setIndex < 0 || setIndex >= static_cast<int>(data.size()) ||
+      !FlagSelected(data[setIndex].setFlag, inclusive)) {
+    return out;
+  }
+  const auto& points = data[setIndex].points;
+  for (std::size_t p = 0; p < points.size(); ++p) {
+    const TgeneralSurvey& t = points[p];
+    const int n = t.ValueCount();
+    if (t.dirCount == 0 || !FlagSelected(t.dirFlag, inclusive) || static_cast<int>(t.values.size()) <= n) {
+      continue;
+    }
+    Tdirsvyvalue v;
+    v.pntIndex = t.pntIndex;
+    v.setIndex = setIndex;
+    v.position = static_cast<std::int32_t>(p);
+    v.hzLeft = t.values[0];
+    v.hzRight = t.values[n];
+    const double hd = t.prismOffset != 0 ? TableDistance(horizDists, t.pntIndex) : 0;
+    if (hd > 0) {
+      const double e = t.prismOffset / 1000 / hd;
+      v.hzLeft = AddAngleToDms(v.hzLeft, e);
+      v.hzRight = AddAngleToDms(v.hzRight, e);
+    }
+    out.push_back(v);
+  }
+  return out;
+}
+
+TDirsvydatas StationDirections(bool inclusive, const HorizDistTable& horizDists, const TstnSurveydata& data) {
+  TDirsvydatas out;
+  for (std::size_t s = 0; s < data.size(); ++s) {
+    TDirSvy1Set set = SetDirections(static_cast<int>(s), inclusive, data, horizDists);
+    if (set.size() >= 2) {
+      out.push_back(std::move(set));
+    }
+  }
+  return out;
+}
+
+void ReduceSetDirections(TDirSvy1Set& set, std::int32_t initialPoint) {
+  if (set.empty()) {
+    return;
+  }
+  const std::int32_t p = initialPoint == -1 ? set[0].pntIndex : initialPoint;
+  const auto is = [p](const Tdirsvyvalue& v) { return v.pntIndex == p; };
+  const auto firstIt = std::find_if(set.begin(), set.end(), is);
+  const std::size_t first = firstIt == set.end() ? 0 : static_cast<std::size_t>(firstIt - set.begin());
+  std::size_t last = first;
+  for (std::size_t i = first + 1; i < set.size(); ++i) {
+    if (is(set[i])) {
+      last = i;
+    }
+  }
+  double m0 = MeanDirection(set[first].hzLeft, set[first].hzRight);
+  if (last != first) {
+    const double m1 = MeanDirection(set[last].hzLeft, set[last].hzRight);
+    m0 = RadToDms(ShorterArcMean(DmsToRad(m0), DmsToRad(m1)));
+  }
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    set[i].direction =
+        i == first || i == last ? 0.0 : DirectionDifference(MeanDirection(set[i].hzLeft, set[i].hzRight), m0);
+  }
+}
+
+void ReduceDirections(TDirsvydatas& sets, std::int32_t initialPoint) {
+  for (TDirSvy1Set& set : sets) {
+    ReduceSetDirections(set, initialPoint);
+  }
+}
+
+std::int32_t MostFrequentPoint(const TDirsvydatas& sets) {
+  std::vector<std::int32_t> points;
+  std::vector<int> counts;
+  for (const TDirSvy1Set& set : sets) {
+    for (const Tdirsvyvalue& v : set) {
+      const auto it = std::find(points.begin(), points.end(), v.pntIndex);
+      if (it == points.end()) {
+        points.push_back(v.pntIndex);
+        counts.push_back(1);
+      } else {
+        ++counts[it - points.begin()];
+      }
+    }
+  }
+  if (points.size() < 2) {
+    return -1;
+  }
+  return points[std::max_element(counts.begin(), counts.end()) - counts.begin()];
+}
+
+oneArrayInt Check2CInSet(double tolerance, const TDirSvy1Set& set) {
+  onearray twoC;
+  for (const Tdirsvyvalue& v : set) {
+    twoC.push_back(TwoC(v.hzLeft, v.hzRight));
+  }
+  return SpreadOutliers(tolerance, twoC);
+}
+
+TsvydataLocations Check2CBetweenSets(double tolerance, const TDirsvydatas& sets) {
+  return FailingLocations(tolerance, TwoCGroups(sets));
+}
+
+TsvydataLocations CheckDirectionsBetweenSets(double tolerance, const TDirsvydatas& sets) {
+  return FailingLocations(tolerance / kSecondsPerRadian, ReducedDirectionGroups(sets));
+}
+
+TsvydataLocations DirLocationsToStation(const TsvydataLocations& locations, const TDirsvydatas& sets) {
+  return LocationsToStation(locations, sets);
+}
+
+TIntFloat2s StationMeanDirections(const TDirsvydatas& sets) {
+  TIntFloat2s table;
+  const std::int32_t z = MostFrequentPoint(sets);
+  if (z < 0) {
+    return table;
+  }
+  TDirsvydatas reduced = sets;
+  ReduceDirections(reduced, z);
+  for (const TDirSvy1Set& set : reduced) {
+    if (std::none_of(set.begin(), set.end(), [z](const Tdirsvyvalue& v) { return v.pntIndex == z; })) {
+      continue;
+    }
+    for (const Tdirsvyvalue& v : set) {
+      auto it =
+          std::find_if(table.begin(), table.end(), [&v](const TIntFloat2& e) { return e.i1 == v.pntIndex; });
+      const double d = DmsToRad(v.direction);
+      if (it == table.end()) {
+        table.push_back({v.pntIndex, 0, 0.0, d});
+        it = table.end() - 1;
+      }
+      ++it->i2;
+      it->f1 += std::asin(std::sin(d - it->f2));
+    }
+  }
+  for (TIntFloat2& e : table) {
+    e.f1 = RadToDms(NormalizeAngle(e.f2 + e.f1 / e.i2));
+  }
+  return table;
+}
+
+double HalfSetClosingError(double openingDms, double closingDms) {
+  return AngleDifference(DmsToRad(closingDms), DmsToRad(openingDms)) * kSecondsPerRadian;
+}
+
+bool SetIsClosed(bool checkClosing, int closeAbove, int taskTargets) {
+  return checkClosing && closeAbove != 0 && taskTargets > closeAbove;
+}
+
+}  // namespace qzv
