@@ -1,0 +1,191 @@
+#include "observation/recording.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/files.h"
+#include "foundation/lists.h"
+#include "foundation/number.h"
+#include "foundation/text.h"
+#include "observation/station_name.h"
+#include "recording_paths.h"
+#include "station/station_file.h"
+
+namespace qzv {
+
+namespace fs = std::filesystem;
+using namespace recording_detail;
+
+StationHeader BuildStationHeader(const HeaderSource& source) {
+  StationHeader header;
+  header.surveyKind = "CONTROL";
+  header.maker = source.maker;
+  header.model = source.model;
+  header.serialNo = source.serialNo;
+  header.atmConstant = FormatNum(1, 1, source.atmConstant);
+  header.atmPressureFactor = FormatNum(1, 1, source.atmPressureFactor);
+  header.additiveConstant = FormatNum(1, 2, source.additiveConstant);
+  header.scaleConstant = FormatNum(1, 2, source.scaleConstant);
+  header.observer = source.observer;
+  header.recorder = source.recorder;
+  header.weather = source.weather;
+  return header;
+}
+
+namespace {
+
+// The first given candidate that can be a file name; the date always can.
+std::string StationBase(const RecordingState& state, std::string_view name, const std::tm& today) {
+  for (const std::string& candidate : {std::string(name), state.stationName, Trim(state.stationNameEdit)}) {
+    if (!candidate.empty() && IsPlainStationName(candidate)) {
+      return candidate;
+    }
+  }
+  return DateStamp(true, today);
+}
+
+bool IsBlankKind(std::string_view kind) {
+  return Trim(kind).empty();
+}
+
+}  // namespace
+
+PathResult StationFilePath(RecordingState& state, std::string_view kind, std::string_view name,
+                           const std::tm& today) {
+  const std::string survey = JoinPath(UseProjectDir(state), kSurveyDir);
+  if (std::string error = EnsureFolder(survey); !error.empty()) {
+    return {{}, error};
+  }
+  std::string base = StationBase(state, name, today);
+  if (!IsBlankKind(kind)) {
+    base += "." + Trim(kind);
+  }
+  std::string path = JoinPath(survey, base);
+  if (PathExists(path)) {
+    // Only the file name decides whether a "." is added: a "." elsewhere in
+    // the project path would turn A into A1, a different station's name.
+    if (base.find('.') == std::string::npos) {
+      path += ".";
+    }
+    int n = 1;
+    while (PathExists(path + std::to_string(n))) {
+      ++n;
+    }
+    path += std::to_string(n);
+  }
+  return {path, {}};
+}
+
+std::string WriteStationFile(RecordingState& state, const std::string& path, const StationRecord& station) {
+  std::string error = WriteLinesAtomic(path, StationToLines(station.names, station.header, station.data));
+  if (!error.empty()) {
+    state.stationSaved = false;
+    return error;
+  }
+  state.stationFile = path;
+  state.stationSaved = true;
+  return {};
+}
+
+PathResult SaveStation(RecordingState& state, const StationRecord& station, const std::tm& today) {
+  PathResult target = StationFilePath(state, {}, {}, today);
+  if (!target.ok()) {
+    state.stationSaved = false;
+    return target;
+  }
+  if (std::string error = WriteStationFile(state, target.path, station); !error.empty()) {
+    return {{}, error};
+  }
+  return target;
+}
+
+namespace {
+
+// The ".M" path of a manual save from the file it starts at.
+std::string ManualPath(const std::string& start) {
+  const std::string name = FileNameOf(start);
+  const std::size_t dot = name.rfind('.');
+  std::string path = start;
+  if (dot != std::string::npos && name.find('M', dot) != std::string::npos) {
+    path.resize(start.size() - (name.size() - dot));
+  }
+  return path + ".M";
+}
+
+}  // namespace
+
+PathResult ManualSave(RecordingState& state, const StationRecord& station) {
+  std::string start = state.checkedFile;
+  std::error_code ec;
+  if (start.empty() || !fs::is_regular_file(fs::path(start), ec)) {
+    std::string base = state.stationName.empty() ? Trim(state.stationNameEdit) : state.stationName;
+    if (std::string refusal = StationNameError(base); !refusal.empty()) {
+      return {{}, refusal};
+    }
+    const std::string survey = JoinPath(UseProjectDir(state), kSurveyDir);
+    if (std::string error = EnsureFolder(survey); !error.empty()) {
+      return {{}, error};
+    }
+    start = JoinPath(survey, base);
+  }
+  const std::string path = ManualPath(start);
+  if (PathExists(path)) {
+    // The older manual save moves aside to the first free numbered name.
+    int n = 1;
+    while (PathExists(path + std::to_string(n))) {
+      ++n;
+    }
+    fs::rename(fs::path(path), fs::path(path + std::to_string(n)), ec);
+    if (ec) {
+      return {{}, "无法改名文件 " + path + " (" + ec.message() + ")"};
+    }
+  }
+  if (std::string error = WriteStationFile(state, path, station); !error.empty()) {
+    return {{}, error};
+  }
+  return {path, {}};
+}
+
+ContinuedStation ContinueStation(RecordingState& state, const std::string& path) {
+  ContinuedStation result;
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::path(path), ec)) {
+    result.error = "文件不存在：" + path;
+    return result;
+  }
+  const StringList lines = LoadListIfExists(path);
+  Parsed<StationContent> content = LinesToStation(lines, false, path);
+  if (!content.ok()) {
+    result.error = content.error;
+    return result;
+  }
+  result.station.header = ReadStationHeader(lines);
+  const std::string name = Trim(result.station.header.stationName);
+  if (std::string refusal = StationNameError(name); !refusal.empty()) {
+    result.error = path + ": " + refusal;
+    return result;
+  }
+  result.station.names = std::move(content.value.names);
+  result.station.data = std::move(content.value.data);
+
+  const std::string folder = FolderOf(path);
+  const std::string root = ProjectRootOf(path);
+  // A file outside a SURVEY folder: its own folder is the project.
+  state.projectDir = root == path ? folder : root;
+  state.stationName = name;
+  state.stationNameEdit = name;
+  state.stationSaved = true;
+  return result;
+}
+
+bool IsSurveyFolder(std::string_view folder) {
+  const StringList parts = PathParts(folder);
+  return !parts.empty() && ToUpperAscii(parts.back()) == kSurveyDir;
+}
+
+bool IsBackupRunFolder(std::string_view folder) {
+  const StringList parts = PathParts(folder);
+  return parts.size() >= 3 && ToUpperAscii(parts[parts.size() - 3]) == kBackupDir;
+}
+
+}  // namespace qzv

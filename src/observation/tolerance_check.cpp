@@ -1,0 +1,107 @@
+#include "observation/tolerance_check.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/lists.h"
+#include "station/directions.h"
+#include "station/reobs.h"
+#include "station/station_file.h"
+
+namespace qzv {
+
+bool IsSupplementarySet(const SupplementaryState& state, int setNumber) {
+  return state.setsBeforeCheck > 0 && setNumber > state.setsBeforeCheck;
+}
+
+namespace {
+
+// Re-observation tasks from the failures of a check, merged.
+TarrList ReobservationTasks(const StationCheck& check, const TstnSurveydata& data, const StringList& names) {
+  const twoarrayInt dirRows = DirReobsRows(check.twoC, check.dirDiff, check.directions);
+  const twoarrayInt zdRows =
+      ZenDistReobsRows(check.distance, check.vertical, check.indexError, check.distances, check.zeniths);
+  TarrList dirTasks;
+  TarrList zdTasks;
+  DirReobsTasks(dirTasks, names, true, data, dirRows);
+  ZenDistReobsTasks(zdTasks, names, true, data, zdRows);
+  return MergeReobsTasks(zdTasks, dirTasks);
+}
+
+int AppendAll(SetTask& task, TarrList& pending) {
+  const int count = static_cast<int>(pending.size());
+  for (StringList& set : pending) {
+    task.Append(std::move(set));
+  }
+  pending.clear();
+  return count;
+}
+
+}  // namespace
+
+ToleranceCheckResult CheckTolerances(bool createSets, bool excludeFlagged, TstnSurveydata& data,
+                                     const StringList& names, const StationHeader& header,
+                                     const TsurveyLimits& limits, SetTask& task,
+                                     SupplementaryState& supplementary) {
+  ToleranceCheckResult result;
+  result.check = CheckStation(data, limits, !excludeFlagged);
+  ApplyStationCheck(data, result.check);
+  if (createSets) {
+    if (!result.check.passed()) {
+      supplementary.pendingSets = ReobservationTasks(result.check, data, names);
+      result.tasksMade = static_cast<int>(supplementary.pendingSets.size());
+      if (result.tasksMade > 0) {
+        result.setsAdded = AppendAll(task, supplementary.pendingSets);
+      }
+    }
+    return result;
+  }
+  result.openCheckForm = true;
+  if (!data.empty()) {
+    result.formLines = StationToLines(names, header, data);
+  }
+  return result;
+}
+
+ToleranceCheckResult CheckTolerancesAfterLastSet(CheckMode mode, bool excludeFlaggedBox, TstnSurveydata& data,
+                                                 const StringList& names, const StationHeader& header,
+                                                 const TsurveyLimits& limits, SetTask& task,
+                                                 SupplementaryState& supplementary) {
+  supplementary.setsBeforeCheck = task.Count();
+  if (mode == CheckMode::automatic) {
+    return CheckTolerances(true, true, data, names, header, limits, task, supplementary);
+  }
+  return CheckTolerances(false, excludeFlaggedBox, data, names, header, limits, task, supplementary);
+}
+
+int AppendPendingSets(SetTask& task, SupplementaryState& supplementary) {
+  if (!supplementary.confirmed || supplementary.pendingSets.empty()) {
+    return 0;
+  }
+  supplementary.confirmed = false;
+  return AppendAll(task, supplementary.pendingSets);
+}
+
+CheckedStationFile OpenStationForCheck(RecordingState& state, const std::string& path) {
+  CheckedStationFile file;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::path(path), ec)) {
+    file.error = "文件不存在：" + path;
+    return file;
+  }
+  file.path = path;
+  file.folder = std::filesystem::path(path).parent_path().string();
+  file.lines = LoadListIfExists(path);
+  state.checkedFile = path;
+  return file;
+}
+
+SupplementaryConfirmation ConfirmSupplementary(OperatorPrompts& prompts, const SetTask& task) {
+  SupplementaryConfirmation confirmation;
+  confirmation.setCount = task.Count();
+  confirmation.countCaption = SetCountCaption(task);
+  prompts.ShowMessage(std::string(kSupplementaryMessage));
+  return confirmation;
+}
+
+}  // namespace qzv
