@@ -10,6 +10,7 @@ const std::vector<Command>& Commands() {
       StationCommand(),
       NetworkCommand(),
       CompareCommand(),
+      ObserveCommand(),
   };
   return commands;
 }

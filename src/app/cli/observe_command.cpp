@@ -1,0 +1,467 @@
+// qzvc observe: observes one whole station from the command line, through
+// the real driver, against a serial port or the simulator inside qzvc.
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/command_registry.h"
+#include "foundation/angle.h"
+#include "foundation/number.h"
+#include "foundation/text.h"
+#include "instrument/connect.h"
+#include "observation/host.h"
+#include "observation/learning_grid.h"
+#include "observation/meas_state.h"
+#include "observation/modes.h"
+#include "observation/point_learning.h"
+#include "observation/station_name.h"
+#include "observation/task_file.h"
+#include "observation/worker.h"
+#include "sim/simulator.h"
+#include "station/checks.h"
+#include "station/limits.h"
+#include "station/results.h"
+
+namespace qzv::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: qzvc observe --project DIR --task FILE.tsk\n"
+    "                    (--sim SCENE [--sim-model MODEL] [--time-scale X]\n"
+    "                     | --port DEVICE [--comm TEXT] [--inst TEXT])\n"
+    "                    [--grade 0.5|1|2] [--limit NAME=VALUE]... [--mode auto|pull]\n"
+    "                    [--station NAME] [--accept-out-of-tolerance yes|no] [--check auto|manual]\n"
+    "                    [--learn-from-scene] [--pause-direction S] [--pause-set S]\n"
+    "                    [--prism-spacing M]\n"
+    "Observes one station set by set: learns the targets, observes every set of the task,\n"
+    "checks the station after the last set and observes the supplementary sets, saves the\n"
+    "station under SURVEY with its backups under SVYBAK and updates COORDLIB.TXT.\n"
+    "--sim SCENE        a simulated instrument inside qzvc; SCENE is a scene file or \"demo\"\n"
+    "--time-scale X     simulated instrument time × X (0: instant, 1: real time; default 0)\n"
+    "--port DEVICE      a serial device (--comm and --inst as for qzvc instrument)\n"
+    "--grade            instrument grade and its tolerances (default 2)\n"
+    "--limit NAME=VALUE one tolerance or count, e.g. maxClosing=6 or distReadings=2\n"
+    "--mode             auto: the instrument aims itself (default); pull: the operator aims\n"
+    "                   (with --sim the simulated operator aims)\n"
+    "--accept-out-of-tolerance  yes: accept values out of tolerance and skip targets whose\n"
+    "                   readings fail five times; no (default): measure again, end the\n"
+    "                   measurement at such a target\n"
+    "--check            auto (default): supplementary sets are made and observed; manual: none\n"
+    "--learn-from-scene learned positions from the simulator's scene (a first station)\n"
+    "--prism-spacing M  distance between neighbouring prisms; sets the aiming window (default 2)\n";
+
+struct Options {
+  std::string project, task, scene, simModel, port, comm, inst, station;
+  std::string grade = "2";
+  std::vector<std::string> limits;
+  double timeScale = 0;
+  bool pull = false;
+  bool accept = false;
+  bool manualCheck = false;
+  bool learnFromScene = false;
+  double pauseDirection = 0;
+  double pauseSet = 0;
+  double prismSpacing = 2;  // m
+};
+
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') {
+      c = ' ';
+    }
+  }
+  return text;
+}
+
+bool IsStage(const std::string& text) {
+  for (const char* stage : {kStagePrepare, kStageTask, kStageLearning, kStageFaceLeft, kStageClosing,
+                            kStageFaceRight, kStageBackup, kStageClosingRight, kStage2C, kStageTolerance,
+                            kStageNextSet, kStageSave, kStageFinish}) {
+    if (text == stage) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The operator of the command line: answers from the options, prints what
+// the window would show.
+class ConsoleHost : public DirectHost {
+ public:
+  ConsoleHost(std::ostream& out, bool accept) : out_(out), accept_(accept) {}
+
+  // With a simulator, the simulated operator aims by hand.
+  void SetSimulator(sim::SimInstrument* instrument, double orientation) {
+    sim_ = instrument;
+    orientation_ = orientation;
+  }
+
+  bool AskYesNo(const std::string& caption, const std::string& text) override {
+    // The start question and the acceptance questions; a silent instrument
+    // is given up at once.
+    const bool answer = text.find("继续等待吗?") == std::string::npos &&
+                        (text.find("测回开始吗?") != std::string::npos || accept_);
+    out_ << "? [" << caption << "] " << OneLine(text) << " -> " << (answer ? "Yes" : "No") << "\n";
+    return answer;
+  }
+  PromptAnswer AskYesNoRetry(const std::string& caption, const std::string& text) override {
+    out_ << "? [" << caption << "] " << OneLine(text) << " -> No\n";
+    return PromptAnswer::No;
+  }
+  PromptAnswer AskYesNoRetryHelp(const std::string& caption, const std::string& text) override {
+    return AskYesNoRetry(caption, text);
+  }
+  std::optional<std::string> InputText(const std::string& caption, const std::string& prompt,
+                                       const std::string&) override {
+    out_ << "? [" << caption << "] " << prompt << " -> (cancelled)\n";
+    return std::nullopt;
+  }
+  void ShowMessage(const std::string& text) override {
+    out_ << "! " << OneLine(text) << "\n";
+    if (text == kSupplementaryMessage) {
+      supplementary_ = true;
+    }
+  }
+  bool AskRetryIgnore(const std::string& caption, const std::string& text) override {
+    out_ << "? [" << caption << "] " << OneLine(text) << " -> " << (accept_ ? "Ignore" : "Retry") << "\n";
+    return !accept_;
+  }
+  void AskAim(const std::string& text) override {
+    out_ << "> " << OneLine(text) << "\n";
+    const std::string mark = "照准 ";
+    const auto from = text.find(mark);
+    const auto to = text.find(" 点后按");
+    if (from != std::string::npos && to != std::string::npos) {
+      AimAt(text.substr(from + mark.size(), to - from - mark.size()), text.rfind("正镜", 0) == 0);
+    }
+  }
+  RejectedAnswer AskRejected(const std::string& text) override {
+    out_ << "? " << OneLine(text) << " -> " << (accept_ ? "skip" : "end") << "\n";
+    return accept_ ? RejectedAnswer::skip : RejectedAnswer::end;
+  }
+  CheckFormResult OpenCheckForm(const CheckFormRequest& request) override {
+    out_ << "  (check form: " << request.stationLines.size() << " station lines; no sets added)\n";
+    return {};
+  }
+  void StatusShown(const std::string& text) override {
+    if (IsStage(text)) {
+      out_ << "  [" << text << "]\n";
+    }
+  }
+  void ProgressShown(const ProgressText& p) override {
+    out_ << "set " << p.sets << " " << p.face << " " << p.target << "\n";
+  }
+
+  // True once: the worker waits for the confirmation of supplementary sets.
+  bool TakeSupplementary() { return supplementary_.exchange(false); }
+
+  // The operator points the telescope at a target by hand: the simulated
+  // operator turns the simulated telescope, a real one presses Enter.
+  void AimAt(const std::string& name, bool faceLeft) {
+    if (sim_ == nullptr) {
+      if (isatty(STDIN_FILENO) != 0) {
+        std::string line;
+        std::getline(std::cin, line);
+      }
+      return;
+    }
+    const sim::Prism* p = sim_->FindPrism(name);
+    if (p != nullptr) {
+      const double hz = NormalizeAngle(p->azimuth - orientation_ + (faceLeft ? 0 : kPi));
+      sim_->PositionTo(hz, faceLeft ? p->zenith : kTwoPi - p->zenith);
+    }
+  }
+
+ private:
+  std::ostream& out_;
+  bool accept_;
+  sim::SimInstrument* sim_ = nullptr;
+  double orientation_ = 0;
+  std::atomic<bool> supplementary_{false};
+};
+
+// Learning from the coordinate library needs one target measured by
+// aiming ("照准测量"): the operator aims at the first target that is not
+// learned, the library fills in what it can, and targets it cannot place
+// (hand-aimed ones among them) are aimed at and measured in turn.
+void LearnTargets(MeasurementDocument& doc, TTheodoliteServer& instrument, ConsoleHost& host,
+                  std::ostream& out) {
+  const LearnSetup setup{doc.recording.projectDir, doc.recording.stationName,
+                         StrToFloatX(doc.station.instrumentHeight)};
+  ImportDirectionPoints(doc.learnGrid, doc.task, 0, setup);
+  for (int row = 1; row < doc.learnGrid.RowCount(); ++row) {
+    if (RowLearned(doc.learnGrid, row)) {
+      continue;
+    }
+    const std::string name = doc.learnGrid.Cell(learn::kName, row);
+    out << "> 照准 " << name << " 点后按 OK ! (照准测量)\n";
+    host.AimAt(name, true);
+    doc.learnGrid.tag = row;
+    const std::string message =
+        MeasureLearnedTarget(doc.learnGrid, instrument, setup, true, doc.mirrorTransform);
+    if (!message.empty()) {
+      out << "! " << OneLine(message) << "\n";
+    }
+  }
+}
+
+// Reads the options; an error text, or empty.
+std::string ParseOptions(const std::vector<std::string>& args, Options& o, bool& help) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--help" || a == "-h") {
+      help = true;
+      return {};
+    }
+    if (a == "--learn-from-scene") {
+      o.learnFromScene = true;
+      continue;
+    }
+    if (!hasValue) {
+      return "unknown or incomplete option " + a;
+    }
+    const std::string& v = args[++i];
+    if (a == "--project") {
+      o.project = v;
+    } else if (a == "--task") {
+      o.task = v;
+    } else if (a == "--sim") {
+      o.scene = v;
+    } else if (a == "--sim-model") {
+      o.simModel = v;
+    } else if (a == "--time-scale") {
+      o.timeScale = StrToFloatX(v);
+    } else if (a == "--port") {
+      o.port = v;
+    } else if (a == "--comm") {
+      o.comm = v;
+    } else if (a == "--inst") {
+      o.inst = v;
+    } else if (a == "--grade") {
+      o.grade = v;
+    } else if (a == "--limit") {
+      o.limits.push_back(v);
+    } else if (a == "--mode" && (v == "auto" || v == "pull")) {
+      o.pull = v == "pull";
+    } else if (a == "--station") {
+      o.station = v;
+    } else if (a == "--accept-out-of-tolerance" && (v == "yes" || v == "no")) {
+      o.accept = v == "yes";
+    } else if (a == "--check" && (v == "auto" || v == "manual")) {
+      o.manualCheck = v == "manual";
+    } else if (a == "--pause-direction") {
+      o.pauseDirection = StrToFloatX(v);
+    } else if (a == "--prism-spacing") {
+      o.prismSpacing = StrToFloatX(v);
+    } else if (a == "--pause-set") {
+      o.pauseSet = StrToFloatX(v);
+    } else {
+      return "unknown option or value: " + a + " " + v;
+    }
+  }
+  if (o.project.empty() || o.task.empty()) {
+    return "--project and --task are required";
+  }
+  if (o.scene.empty() == o.port.empty()) {
+    return "give either --sim SCENE or --port DEVICE";
+  }
+  if (o.learnFromScene && o.scene.empty()) {
+    return "--learn-from-scene needs --sim";
+  }
+  return {};
+}
+
+// The tolerances of the grade and the --limit options; an error text, or empty.
+std::string BuildLimits(const Options& o, TsurveyLimits& limits) {
+  const int grade = GradeIndexOf(o.grade);
+  if (grade < 0) {
+    return "--grade must be 0.5, 1 or 2, not \"" + o.grade + "\"";
+  }
+  limits = ApplyGradeDefaults(TsurveyLimits{}, grade);
+  for (const std::string& item : o.limits) {
+    const auto eq = item.find('=');
+    const auto field = eq == std::string::npos ? std::nullopt : LimitFieldIndex(Trim(item.substr(0, eq)));
+    const std::string value = eq == std::string::npos ? std::string() : Trim(item.substr(eq + 1));
+    if (!field || value.empty() || value.find_first_not_of("0123456789") != std::string::npos ||
+        StrToIntX(value) > 255) {
+      return "--limit takes NAME=VALUE with a known name and a whole number 0 to 255, not \"" + item + "\"";
+    }
+    SetLimitField(limits, *field, static_cast<std::uint8_t>(StrToIntX(value)));
+  }
+  return {};
+}
+
+int RunObserve(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Options o;
+  bool help = false;
+  std::string problem = ParseOptions(args, o, help);
+  if (help) {
+    out << kUsage;
+    return kExitOk;
+  }
+  MeasurementDocument doc;
+  if (problem.empty()) {
+    problem = BuildLimits(o, doc.limits);
+  }
+  if (!problem.empty()) {
+    err << "qzvc observe: " << problem << "\n" << kUsage;
+    return kExitUsage;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(o.project, ec)) {
+    err << "qzvc observe: project directory \"" << o.project << "\" does not exist\n";
+    return kExitUsage;
+  }
+  TaskFile task;
+  if (!LoadTaskFile(o.task, task) || task.sets.empty()) {
+    err << "qzvc observe: task file \"" << o.task << "\" is missing or holds no set\n";
+    return kExitUsage;
+  }
+  const std::string station = Trim(o.station.empty() ? task.stationName : o.station);
+  const std::string nameError = StationNameError(station);
+  if (!nameError.empty()) {
+    err << "qzvc observe: station name \"" << station << "\": " << nameError << "\n";
+    return kExitUsage;
+  }
+
+  doc.recording.projectDir = o.project;
+  doc.recording.programDir = o.project;
+  doc.recording.stationName = station;
+  doc.recording.stationNameEdit = station;
+  for (const TaskSet& set : task.sets) {
+    doc.task.Append(set);
+  }
+  doc.task.Select(0);
+  doc.checkMode = o.manualCheck ? CheckMode::manual : CheckMode::automatic;
+  doc.station.pauseAfterDirection = o.pauseDirection;
+  doc.station.pauseAfterSet = o.pauseSet;
+  doc.station.beepAfterSet = false;
+  doc.station.prismSpacing = o.prismSpacing;
+
+  ConsoleHost host(out, o.accept);
+  InstrumentSettings inst = ParseInstrumentSettings(o.inst.empty() ? kDefaultInstrumentSettings : o.inst);
+  CommSettingsResult comm = ParseCommSettings(o.comm.empty() ? kDefaultCommSettings : o.comm);
+  if (!comm.error.empty()) {
+    err << "qzvc observe: " << comm.error << "\n";
+    return kExitUsage;
+  }
+  std::unique_ptr<sim::InProcessSimulator> simulated;
+  PortOpener opener;
+  sim::Scene scene;
+  if (!o.scene.empty()) {
+    if (o.scene == "demo") {
+      scene = sim::DemoScene();
+    } else {
+      const sim::SceneResult loaded = sim::LoadScene(o.scene);
+      if (!loaded.error.empty()) {
+        err << "qzvc observe: " << loaded.error << "\n";
+        return kExitUsage;
+      }
+      scene = loaded.scene;
+    }
+    sim::SimOptions simOptions;
+    simOptions.scene = scene;
+    simOptions.model = o.simModel;
+    simOptions.timeScale = o.timeScale;
+    std::string simErr;
+    auto simulator = sim::Simulator::Create(simOptions, simErr);
+    if (!simulator) {
+      err << "qzvc observe: " << simErr << "\n";
+      return kExitUsage;
+    }
+    inst.params.maker = "Leica";
+    inst.params.model = o.simModel.empty() ? scene.model : o.simModel;
+    simulated = std::make_unique<sim::InProcessSimulator>(std::move(simulator));
+    opener = simulated->Opener();
+  } else {
+    comm.params.port = o.port;
+  }
+  inst.params.mode = o.pull ? kModeFetch : kModeAutomatic;
+
+  std::unique_ptr<TTheodoliteServer> instrument;
+  const std::string connectErr =
+      ConnectInstrument(instrument, inst.params, comm.params, {&host, nullptr, opener});
+  if (!connectErr.empty()) {
+    err << "qzvc observe: " << connectErr << "\n";
+    return kExitFindings;
+  }
+  SelectMeasureMode(*instrument, o.pull ? kModeFetch : kModeAutomatic);
+  doc.station.instrumentHeight = FormatNum(12, 3, simulated ? scene.instrumentHeight : 1.5);
+  if (simulated) {
+    host.SetSimulator(&simulated->simulator().instrument(), scene.orientation);
+    if (o.learnFromScene) {
+      for (const sim::Prism& p : simulated->simulator().instrument().prisms()) {
+        SetLearnedPosition(doc.learnGrid, p.name, p.azimuth - scene.orientation, p.zenith, p.slope);
+      }
+    }
+  }
+  if (!o.pull && !o.learnFromScene) {
+    LearnTargets(doc, *instrument, host, out);
+  }
+
+  const auto wallStart = std::chrono::steady_clock::now();
+  std::unique_ptr<TmeasWorker> worker = StartMeasurement(doc, *instrument, host);
+  if (!worker) {
+    err << "qzvc observe: the measurement did not start\n";
+    return kExitFindings;
+  }
+  bool endedEarly = false;
+  while (!worker->Finished()) {
+    if (worker->WaitHeld(std::chrono::minutes(10))) {
+      if (host.TakeSupplementary()) {
+        worker->Continue();
+      } else {
+        // Held for anything else (targets not learned): nobody can help.
+        endedEarly = true;
+        worker->End();
+      }
+    }
+  }
+  worker->WaitFinished(std::chrono::minutes(1));
+  const double wallMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+  instrument->Disconnect();
+
+  out << "\nstation " << station << ": " << doc.data.size() << " set(s) observed\n";
+  for (const std::string& line : StationResultsLines(doc.pointNames, doc.data)) {
+    out << line << "\n";
+  }
+  const StationCheck check = CheckStation(doc.data, doc.limits, false);
+  out << "check: "
+      << (check.passed() ? "passed" : std::to_string(check.findings.size()) + " value(s) out of tolerance")
+      << "\n";
+  if (simulated) {
+    out << "instrument time " << FormatNum(12, 1, simulated->simulator().InstrumentTimeMs() / 1000)
+        << " s, wall time " << FormatNum(12, 1, wallMs / 1000) << " s\n";
+  }
+  if (!doc.recording.stationSaved) {
+    err << "qzvc observe: the station could not be saved\n";
+    return kExitFindings;
+  }
+  out << "station file: " << doc.recording.stationFile << "\n";
+  int complete = 0;
+  for (const Tgeneral1Set& set : doc.data) {
+    complete += set.setFlag == kFlagDiscarded ? 0 : 1;
+  }
+  const bool allSets = complete >= doc.task.Count();
+  if (!allSets) {
+    out << "observed " << complete << " of " << doc.task.Count() << " set(s)\n";
+  }
+  return check.passed() && allSets && !endedEarly ? kExitOk : kExitFindings;
+}
+
+}  // namespace
+
+Command ObserveCommand() {
+  return {"observe", "observe one whole station set by set (simulator or serial port)", RunObserve};
+}
+
+}  // namespace qzv::cli
