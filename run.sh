@@ -6,7 +6,7 @@
 #   ./run.sh --gui      starts the main window instead
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh release
+scripts/setup.sh release qzv qzvc tssim
 bin=build/release/src/app
 
 if [ "${1:-}" = "--gui" ]; then

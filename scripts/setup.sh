@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only those missing), then
-# configures and builds one CMake preset (default: dev).
-#   scripts/setup.sh [preset]
+# configures and builds one CMake preset (default: dev), all of it or only the
+# targets named.
+#   scripts/setup.sh [preset] [target…]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-dev}
+shift || true
+targets=("$@")
 
 packages=(
   build-essential cmake ninja-build pkg-config git
@@ -33,4 +36,8 @@ if ((${#missing[@]})); then
 fi
 
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset"
+if ((${#targets[@]})); then
+  cmake --build --preset "$preset" --target "${targets[@]}"
+else
+  cmake --build --preset "$preset"
+fi
