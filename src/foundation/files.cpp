@@ -223,7 +223,9 @@ std::string WriteLinesAtomic(const std::string& path, const StringList& lines, s
 }
 
 std::string WriteTextAtomic(const std::string& path, std::string_view text) {
-  const std::string temp = path + ".tmp" + std::to_string(ProcessId());
+  // The trailing "~" marks a file set aside: should a crash leave the temp
+  // file behind, the station list does not take it for a station.
+  const std::string temp = path + ".tmp" + std::to_string(ProcessId()) + "~";
   std::FILE* file = std::fopen(temp.c_str(), "wb");
   if (file == nullptr) {
     return WriteFailure(path, errno);
