@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "instrument/operator_prompts.h"
+
 namespace qzv {
 
 void SetTask::InsertAfterCurrent(TaskSet set) {
@@ -64,6 +66,14 @@ void SetTask::Select(int index) {
 void SetTask::Clear() {
   sets_.clear();
   current_ = -1;
+}
+
+bool ClearTaskAsked(OperatorPrompts& prompts, SetTask& task) {
+  if (!prompts.AskYesNo("警告", "清空当前定义的测回任务吗?")) {
+    return false;
+  }
+  task.Clear();
+  return true;
 }
 
 std::string CurrentSetCaption(const SetTask& task) {

@@ -1,6 +1,7 @@
 #include "observation/task_file.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "foundation/files.h"
 #include "foundation/lists.h"
@@ -53,6 +54,15 @@ bool LoadTaskFile(const std::string& path, TaskFile& task) {
   }
   task = TaskFileFromLines(LoadListIfExists(path));
   return true;
+}
+
+void UseTaskFile(TaskFile file, SetTask& task, std::string& stationName, StringList& pointNames) {
+  task.Clear();
+  for (TaskSet& set : file.sets) {
+    task.Append(std::move(set));
+  }
+  stationName = file.stationName;
+  pointNames = {file.stationName};
 }
 
 std::string SaveTaskCopy(const std::string& folder, const TaskFile& task, std::string& error) {

@@ -73,6 +73,15 @@ StringList BuildSetFromGrid(const TaskGrid& rows, const std::string& stationName
   return set;
 }
 
+TaskGrid TaskGridOfSet(const StringList& set) {
+  TaskGrid rows;
+  for (std::size_t i = 1; i < set.size(); ++i) {
+    const StringList f = SplitText(set[i], ",", 4);
+    rows.push_back({f[0], f[1], f[2], f[3]});
+  }
+  return rows;
+}
+
 StringList ValidateTaskNames(TaskGrid& rows, const std::string& stationName) {
   StringList messages;
   for (std::size_t r = 0; r < rows.size(); ++r) {

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "foundation/coordlib.h"
 #include "foundation/files.h"
@@ -25,6 +26,16 @@ struct StartRefused {
 };
 
 constexpr auto kHoldPoll = std::chrono::milliseconds(500);
+
+// Re-observation sets made in a check form wait in pendingSets (those of
+// the 2C view of a set too) until a confirmed check form lets them be
+// appended; the latest form's confirmation counts.
+void KeepCheckFormSets(SupplementaryState& state, CheckFormResult form) {
+  state.confirmed = form.confirmed;
+  for (StringList& set : form.pendingSets) {
+    state.pendingSets.push_back(std::move(set));
+  }
+}
 
 // The station's targets in its own frame, from its results.
 TGSIPoints StationTargetPoints(const StringList& names, const TstnSurveydata& data) {
@@ -227,6 +238,29 @@ void TmeasWorker::BackupLastSet() {
   });
 }
 
+void TmeasWorker::RunClosingCheck(const char* stage, bool faceLeft) {
+  Stage(stage);
+  int closing = kCheckInLimit;
+  Sync([&] {
+    closing = CheckClosing(doc_.data[static_cast<std::size_t>(dataSetIndex_)], set_.startTarget, faceLeft,
+                           workLimits_, host_);
+  });
+  if (closing == kCheckRepeat) {
+    workerCommand = cmdRepeatSet;  // "重试": the set is observed again
+  }
+}
+
+void TmeasWorker::DiscardFinishedSet() {
+  Sync([&] {
+    Tgeneral1Set& set = doc_.data[static_cast<std::size_t>(dataSetIndex_)];
+    set.setFlag = kFlagDiscarded;
+    const std::string error = RewriteBackupPiece(piecePath_, doc_.pointNames, set, dataSetIndex_);
+    if (!error.empty()) {
+      throw std::runtime_error("测回备份失败: " + error);
+    }
+  });
+}
+
 void TmeasWorker::SaveAll(bool withLibrary) {
   if (stationWritten_) {
     return;  // "结束" pressed while saving: the station is not written twice
@@ -356,15 +390,16 @@ void TmeasWorker::ObserveSets() {
       break;
     }
     Stage(kStageTask);
-    if (workerCommand != cmdRepeatSet) {
-      Sync([&] {
-        automatic_ = instrument_.measureMode == 2;
-        set_ = PrepareSet(doc_, setIndex_, workLimits_, automatic_, now());
-        dataSetIndex_ = static_cast<int>(doc_.data.size()) - 1;
-        pauseAfterDirection_ = doc_.station.pauseAfterDirection;
-      });
-      pointingState_ = 0;
-    }
+    // Every pass prepares a new entry: a set that is observed again has
+    // already been abandoned (flagged) by the branch that repeats it, and a
+    // "测回重测" pressed before any set was prepared has nothing to repeat.
+    Sync([&] {
+      automatic_ = instrument_.measureMode == 2;
+      set_ = PrepareSet(doc_, setIndex_, workLimits_, automatic_, now());
+      dataSetIndex_ = static_cast<int>(doc_.data.size()) - 1;
+      pauseAfterDirection_ = doc_.station.pauseAfterDirection;
+    });
+    pointingState_ = 0;
     workerCommand = cmdRun;
 
     Stage(kStageLearning);
@@ -395,15 +430,7 @@ void TmeasWorker::ObserveSets() {
 
     int cmd = workerCommand;
     if (cmd != cmdCancelSet && cmd != cmdEnd && cmd != cmdRepeatSet && set_.closingSet) {
-      Stage(kStageClosing);
-      int closing = kCheckInLimit;
-      Sync([&] {
-        closing = CheckClosing(doc_.data[static_cast<std::size_t>(dataSetIndex_)], set_.startTarget, true,
-                               workLimits_, host_);
-      });
-      if (closing == kCheckRepeat) {
-        workerCommand = cmdRepeatSet;
-      }
+      RunClosingCheck(kStageClosing, true);
     }
     cmd = workerCommand;
     if (cmd == cmdEnd) {
@@ -450,22 +477,17 @@ void TmeasWorker::ObserveSets() {
         host_.Beep();
       }
     });
+    // "测回取消" pressed while the worker was held before the backup.
+    cmd = workerCommand;
     if (cmd == cmdCancelSet) {
+      DiscardFinishedSet();
       setIndex_ = setIndex_ + 1;
       workerCommand = cmdRun;
       Sync([&] { more = setIndex_ <= doc_.task.Count() - 1; });
       continue;
     }
     if (complete && set_.closingSet) {
-      Stage(kStageClosingRight);
-      int closing = kCheckInLimit;
-      Sync([&] {
-        closing = CheckClosing(doc_.data[static_cast<std::size_t>(dataSetIndex_)], set_.startTarget, false,
-                               workLimits_, host_);
-      });
-      if (closing == kCheckRepeat) {
-        workerCommand = cmdRepeatSet;
-      }
+      RunClosingCheck(kStageClosingRight, false);
     }
     if (complete && workLimits_.check2CInSet == 1) {
       Sync([&] {
@@ -478,7 +500,7 @@ void TmeasWorker::ObserveSets() {
         }
         CheckFormRequest request{StationToLines(doc_.pointNames, header_, doc_.data), workLimits_,
                                  dataSetIndex_};
-        host_.OpenCheckForm(request);
+        KeepCheckFormSets(doc_.supplementary, host_.OpenCheckForm(request));
       });
       ShowStatus(kStage2C);
     }
@@ -491,14 +513,7 @@ void TmeasWorker::ObserveSets() {
       break;
     }
     if (cmd == cmdRepeatSet) {
-      Sync([&] {
-        Tgeneral1Set& set = doc_.data[static_cast<std::size_t>(dataSetIndex_)];
-        set.setFlag = kFlagDiscarded;
-        const std::string error = RewriteBackupPiece(piecePath_, doc_.pointNames, set, dataSetIndex_);
-        if (!error.empty()) {
-          throw std::runtime_error("测回备份失败: " + error);
-        }
-      });
+      DiscardFinishedSet();
       workerCommand = cmdRun;
       Sync([&] { more = setIndex_ <= doc_.task.Count() - 1; });
       continue;
@@ -514,10 +529,7 @@ void TmeasWorker::ObserveSets() {
             CheckTolerancesAfterLastSet(doc_.checkMode, doc_.excludeFlagged, doc_.data, doc_.pointNames,
                                         header_, workLimits_, doc_.task, doc_.supplementary);
         if (result.openCheckForm) {
-          const CheckFormResult form = host_.OpenCheckForm({result.formLines, workLimits_, -1});
-          doc_.supplementary.confirmed = form.confirmed;
-          doc_.supplementary.pendingSets.insert(doc_.supplementary.pendingSets.end(),
-                                                form.pendingSets.begin(), form.pendingSets.end());
+          KeepCheckFormSets(doc_.supplementary, host_.OpenCheckForm({result.formLines, workLimits_, -1}));
           AppendPendingSets(doc_.task, doc_.supplementary);
         }
         if (doc_.task.Count() > before) {
@@ -533,7 +545,12 @@ void TmeasWorker::ObserveSets() {
       });
     }
     Stage(kStageNextSet);
-    if (workerCommand != cmdRepeatSet) {
+    if (workerCommand == cmdRepeatSet) {
+      // "测回重测" while held here (for instance at the confirmation of the
+      // supplementary sets): the set just observed is observed again.
+      DiscardFinishedSet();
+      workerCommand = cmdRun;
+    } else {
       setIndex_ = setIndex_ + 1;
     }
     Sync([&] {

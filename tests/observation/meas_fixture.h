@@ -36,6 +36,13 @@ using recording_test::TempFolder;
 // An operator who answers from a script and writes down what was shown.
 class ScriptedHost : public DirectHost {
  public:
+  // Runs the step, then afterStep (on the thread that asked for the step).
+  void Synchronise(const std::function<void()>& step) override {
+    DirectHost::Synchronise(step);
+    if (afterStep) {
+      afterStep();
+    }
+  }
   bool AskYesNo(const std::string& caption, const std::string& text) override {
     Record(yesNoQuestions, caption + "|" + text);
     if (onYesNo) {
@@ -113,6 +120,7 @@ class ScriptedHost : public DirectHost {
   std::function<void(const ProgressText&)> onProgress;
   std::function<void(const std::string&)> onStatus;
   std::function<CheckFormResult(const CheckFormRequest&)> onCheckForm;
+  std::function<void()> afterStep;
 
   int Count(const StringList& list, const std::string& part) {
     std::lock_guard<std::mutex> lock(logMutex);

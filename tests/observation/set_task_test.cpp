@@ -6,6 +6,7 @@
 
 #include "foundation/lists.h"
 #include "observation/task_file.h"
+#include "recording_fixtures.h"
 
 namespace qzv {
 namespace {
@@ -56,6 +57,19 @@ TEST(SetTask, RemoveAndNavigate) {
   EXPECT_EQ(task.Count(), 1);
 }
 
+TEST(SetTask, ClearingTheTaskAsksFirst) {
+  SetTask task = FourSets();
+  recording_test::ScriptedOperator op;
+  op.yes = false;
+  EXPECT_FALSE(ClearTaskAsked(op, task));
+  EXPECT_EQ(task.Count(), 4);
+  op.yes = true;
+  EXPECT_TRUE(ClearTaskAsked(op, task));
+  EXPECT_TRUE(task.Empty());
+  EXPECT_EQ(SetCountCaption(task), "/0个测回");
+  EXPECT_EQ(op.questions, (StringList{"清空当前定义的测回任务吗?", "清空当前定义的测回任务吗?"}));
+}
+
 TEST(TaskFile, GroupsOfFewerThanTwoLinesJoinTheNextGroup) {
   const TaskFile task = TaskFileFromLines({"STN", "1", "2,0,0", "A,100,1.5,1", "B,100,1.5,1", "2", "0,0,0",
                                            "C,100,1.5,1", "3", "0,0,0", "4", "D,000,1.5,1"});
@@ -63,6 +77,19 @@ TEST(TaskFile, GroupsOfFewerThanTwoLinesJoinTheNextGroup) {
   ASSERT_EQ(task.sets.size(), 3u);
   EXPECT_EQ(task.sets[1].size(), 2u);
   EXPECT_EQ(task.sets[2], (TaskSet{"0,0,0", "D,000,1.5,1"}));
+}
+
+TEST(TaskFile, AnOpenedTaskReplacesTheListAndStartsThePointNames) {
+  SetTask task = FourSets();
+  task.Select(3);
+  std::string station = "OLD";
+  StringList pointNames{"OLD", "S1", "S2"};
+  UseTaskFile({"B", {NamedSet("P1"), NamedSet("P2")}}, task, station, pointNames);
+  ASSERT_EQ(task.Count(), 2);
+  EXPECT_EQ(task.Sets()[1], NamedSet("P2"));
+  EXPECT_EQ(task.CurrentNumber(), 1);
+  EXPECT_EQ(station, "B");
+  EXPECT_EQ(pointNames, StringList{"B"});
 }
 
 class TaskFileOnDisk : public ::testing::Test {

@@ -42,6 +42,24 @@ TEST(TaskGrid, PointNamesStartWithTheStationAndCollectNewTargets) {
   EXPECT_EQ(names, (StringList{"STN", "OLD", "A", "B"}));
 }
 
+TEST(TaskGrid, ASetShownInTheGridGivesItsLinesBack) {
+  const TaskGrid rows{{"A", "111", "1.5", "1"}, {"B", "100", "1.65", "="}};
+  StringList names;
+  StringList set = BuildSetFromGrid(rows, "STN", names);
+  set.push_back("C");  // a line cut short
+  const TaskGrid shown = TaskGridOfSet(set);
+  ASSERT_EQ(shown.size(), 3u);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(shown[r].name, rows[r].name);
+    EXPECT_EQ(shown[r].code, rows[r].code);
+    EXPECT_EQ(shown[r].prismHeight, rows[r].prismHeight);
+    EXPECT_EQ(shown[r].prismName, rows[r].prismName);
+  }
+  EXPECT_EQ(shown[2].name, "C");
+  EXPECT_EQ(shown[2].prismName, "");
+}
+
 TEST(TaskGrid, ValidateFillsEmptyAndRenamesDuplicateNames) {
   TaskGrid rows{{"A", "111", "", ""},
                 {"A", "111", "", ""},

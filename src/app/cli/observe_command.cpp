@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/command_registry.h"
@@ -334,12 +335,11 @@ int RunObserve(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   doc.recording.projectDir = o.project;
   doc.recording.programDir = o.project;
+  UseTaskFile(std::move(task), doc.task, doc.recording.stationName, doc.pointNames);
+  // --station names the station instead of the task file.
   doc.recording.stationName = station;
   doc.recording.stationNameEdit = station;
-  for (const TaskSet& set : task.sets) {
-    doc.task.Append(set);
-  }
-  doc.task.Select(0);
+  doc.pointNames = {station};
   doc.checkMode = o.manualCheck ? CheckMode::manual : CheckMode::automatic;
   doc.station.pauseAfterDirection = o.pauseDirection;
   doc.station.pauseAfterSet = o.pauseSet;

@@ -43,6 +43,12 @@ class SetTask {
   int current_ = -1;
 };
 
+class OperatorPrompts;
+
+// "删除当前定义任务": asks, and on Yes empties the task list. True when it
+// was emptied.
+bool ClearTaskAsked(OperatorPrompts& prompts, SetTask& task);
+
 // "当前第" + number, and "/" + count + "个测回".
 std::string CurrentSetCaption(const SetTask& task);
 std::string SetCountCaption(const SetTask& task);

@@ -22,6 +22,10 @@ TaskFile TaskFileFromLines(const StringList& lines);
 std::string SaveTaskFile(const std::string& path, const TaskFile& task);
 // A missing file gives no value.
 bool LoadTaskFile(const std::string& path, TaskFile& task);
+// Takes an opened task file over: its sets replace the task list (the first
+// becomes current), and its station name becomes the station name and the
+// only line of the point-name list.
+void UseTaskFile(TaskFile file, SetTask& task, std::string& stationName, StringList& pointNames);
 // Writes the copy into folder as station + ".tsk", or station + ".tk" + n
 // with the smallest free n; returns the path written, empty on failure
 // (error then says why).

@@ -35,6 +35,10 @@ std::string EditorCode(bool direction, bool zenithAndDistance, int readings);
 // pointNames and every new target name is appended to it.
 StringList BuildSetFromGrid(const TaskGrid& rows, const std::string& stationName, StringList& pointNames);
 
+// The rows of a set as the grid shows it: one per target line, its four
+// fields split at ",".
+TaskGrid TaskGridOfSet(const StringList& set);
+
 // Fills empty names ("T_" + row) and de-duplicates names ("-1" appended),
 // returning the messages to show the operator, in row order.
 StringList ValidateTaskNames(TaskGrid& rows, const std::string& stationName);

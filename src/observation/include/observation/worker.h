@@ -131,6 +131,10 @@ class TmeasWorker {
   bool CountRejection(int& rejections, bool rejected);
   void MarkSet(std::uint8_t flag);
   void BackupLastSet();
+  // The half-set closing check of one face; a failure repeats the set.
+  void RunClosingCheck(const char* stage, bool faceLeft);
+  // The set already backed up is abandoned: setFlag 255, in its piece too.
+  void DiscardFinishedSet();
   void SaveAll(bool withLibrary);
   void EndRun();
   void FailRun(const std::string& what);
