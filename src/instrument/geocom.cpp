@@ -35,6 +35,10 @@ GeoComReply ParseGeoComReply(std::string_view reply) {
   result.empty = false;
   const std::size_t start = reply.find("%R1P,");
   std::string_view text = start == std::string_view::npos ? reply : reply.substr(start);
+  if (start != std::string_view::npos) {
+    // A notification line may follow the reply in the same read.
+    text = text.substr(0, text.find_first_of("\r\n"));
+  }
   const std::size_t colon = text.find(':');
   if (colon != std::string_view::npos) {
     text.remove_prefix(colon + 1);

@@ -94,6 +94,11 @@ std::int32_t TTheodoliteServer::Execute(std::int32_t delayMs, std::uint8_t waitM
     return -1;
   }
   reply = ReadReply(waitMode, caption);
+  if (!replyComplete) {
+    // Bytes of a reply given up on before its terminator are no reply: the
+    // last value may be cut short.
+    reply.clear();
+  }
   replyRead = !reply.empty();
   ParseReply();
   return returnCode;

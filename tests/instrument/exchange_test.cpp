@@ -155,6 +155,32 @@ TEST(Exchange, RequestWithoutReplyGivesTheInstrumentItsPause) {
   }
 }
 
+TEST(Exchange, ReplyCutOffByGivingUpIsNoReply) {
+  const struct {
+    const char* name;
+    std::uint8_t waitMode;
+    std::deque<PromptAnswer> answers;
+  } cases[] = {
+      {"given up without asking", kWaitGiveUp, {}},
+      {"operator answers No", kWaitAsk, {PromptAnswer::No}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DriverRig<TLeicaTPS1000> rig;
+    rig.op.answers = c.answers;
+    rig.driver.replyValues = {"a", "b", "c"};
+    // The last value stops in the middle; the terminator never comes.
+    rig.port->peer = [](testing::ScriptedPort& p, const std::string&) {
+      p.Deliver("%R1P,0,0:0,1.234567890,1.570796327,25.4", 10);
+    };
+    rig.driver.command = "%R1Q,2108:1000,1";
+    EXPECT_EQ(rig.driver.Execute(500, c.waitMode, kCaptionReceive), kNoReply);
+    EXPECT_EQ(rig.driver.replyValues, (StringList{"a", "b", "c"}));
+    EXPECT_FALSE(rig.driver.replyRead);
+    EXPECT_TRUE(rig.driver.waitCancelled);
+  }
+}
+
 TEST(Exchange, EmptyReplyLeavesValuesButGivesNoReplyCode) {
   DriverRig<TLeicaTPS1000> rig;
   rig.driver.replyValues = {"a", "b"};

@@ -25,6 +25,8 @@ TEST(GeoComReply, ParseTable) {
       {"transaction id", "%R1P,0,17:0,24450", false, 0, {"24450"}},
       {"noise line in front", "%N1,0,0:5,17\r\n%R1P,0,0:0,1", false, 0, {"1"}},
       {"bytes in front", "xx@#%R1P,0,0:0,2", false, 0, {"2"}},
+      {"noise line behind", "%R1P,0,0:0,0\r\n%N1,0,0:5,17", false, 0, {"0"}},
+      {"noise lines on both sides", "%N1,0,0:5\r\n%R1P,0,0:0,1.5,2.5\n%N1,0,0:6", false, 0, {"1.5", "2.5"}},
       {"return code only", "%R1P,0,0:0", false, 0, {}},
       {"empty fields count", "%R1P,0,0:0,,1,", false, 0, {"", "1", ""}},
       {"text after colon not a number", "%R1P,0,0:abc,1", false, 65535, {"1"}},

@@ -178,6 +178,19 @@ TEST(LeicaDriver, ReadingsTakenFromReplies) {
   EXPECT_EQ(rig.driver.LastSlopeDistanceText(false), "25.4321");
 }
 
+TEST(LeicaDriver, NotificationBehindTheFaceReplyTurnsNothing) {
+  DriverRig<TLeicaTPS1000> rig;
+  rig.port->peer = [](testing::ScriptedPort& p, const std::string& line) {
+    if (line == "%R1Q,2026:") {
+      p.Deliver("%R1P,0,0:0,0\r\n%N1,0,0:5,17\r\n");
+    } else {
+      p.Reply("%R1P,0,0:0");
+    }
+  };
+  rig.driver.SetFace(true);
+  EXPECT_EQ(rig.TakeLines(), (Lines{"%R1Q,2026:"})) << "face left was read as face right";
+}
+
 struct ReplyUseCase {
   const char* name;
   const char* rpcHead;

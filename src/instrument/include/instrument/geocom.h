@@ -24,7 +24,7 @@ struct GeoComReply {
   StringList values;  // the values after the return code
 };
 
-// Reads a reply text: the part from the first "%R1P," on; the return code
+// Reads a reply text: the line from the first "%R1P," on; the return code
 // after the first ":" (65535 unless it starts with a digit or '.'); then
 // the values, empty fields kept.
 GeoComReply ParseGeoComReply(std::string_view reply);

@@ -49,9 +49,9 @@ class TTheodoliteServer : public Tseries_Comm {
   bool SendCommand();
   // One exchange of command: returns returnCode, or -1 when nothing was
   // sent or no reply was to be read. Input left over from an earlier
-  // exchange is discarded first. delayMs (<= 0: 500) is the time the
-  // instrument is given when no reply is read; a reply ends the wait as
-  // soon as it is complete.
+  // exchange is discarded first; a reply given up on before its terminator
+  // counts as none. delayMs (<= 0: 500) is the time the instrument is given
+  // when no reply is read; a reply ends the wait as soon as it is complete.
   std::int32_t Execute(std::int32_t delayMs, std::uint8_t waitMode, const std::string& caption);
   std::string ReadReply(std::uint8_t waitMode, const std::string& caption);
 
