@@ -15,7 +15,11 @@ std::string Fixed(int decimals, double x) {
 }
 
 std::string FixedDms(int decimals, double dms) {
-  return FormatDms(decimals, std::isfinite(dms) ? dms : 0.0);
+  const std::string text = FormatDms(decimals, std::isfinite(dms) ? dms : 0.0);
+  // A direction a hair below 360° rounds up to the full circle; it is
+  // written as 0 so that every angle in a file stays in [0°, 360°), which
+  // the readers of network texts require.
+  return text == FormatDms(decimals, 360.0) ? FormatDms(decimals, 0.0) : text;
 }
 
 std::optional<double> ParseRealField(std::string_view field) {

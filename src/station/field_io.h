@@ -16,7 +16,8 @@ namespace qzv {
 // finite number (a failed reading) is written as 0 so that the file stays
 // readable.
 std::string Fixed(int decimals, double x);
-// The d.ms text of dms with the given number of decimals, likewise.
+// The d.ms text of dms with the given number of decimals, likewise; a value
+// that rounds to 360° is written as 0.
 std::string FixedDms(int decimals, double dms);
 
 // Empty (after trimming) reads as 0; anything else must be a whole finite

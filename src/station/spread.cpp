@@ -1,6 +1,7 @@
 #include "spread.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/angle.h"
 #include "foundation/number.h"
@@ -16,7 +17,7 @@ double Median(onearray values) {
 }
 
 // One group per distinct point of sets (order of first appearance), filled
-// by value(v) for every value that take(set position) accepts.
+// by value(v) for every value that take(set, position) accepts.
 template <typename Take, typename Value, typename Shown>
 std::vector<ValueGroup> PointGroups(const TDirsvydatas& sets, Take take, Value value, Shown shown) {
   std::vector<std::int32_t> points;
@@ -30,7 +31,7 @@ std::vector<ValueGroup> PointGroups(const TDirsvydatas& sets, Take take, Value v
         points.push_back(v.pntIndex);
         groups.emplace_back();
       }
-      if (!take(i)) {
+      if (!take(sets[g], i)) {
         continue;
       }
       groups[k].values.push_back(value(v));
@@ -59,8 +60,20 @@ std::vector<ValueGroup> TargetGroups(const TZsvydatas& groups, Value value, Show
 }  // namespace
 
 oneArrayInt SpreadOutliers(double tolerance, const onearray& values) {
+  // Readings carry a fixed number of decimals and tolerances are whole
+  // seconds or millimetres, so a spread exactly equal to the tolerance is
+  // common; after the unit conversions such a spread comes out a few units
+  // in the last place above or below it, and it must pass. The slack stays
+  // far below the finest reading step of every quantity checked.
+  double largest = 1;
+  for (double x : values) {
+    if (std::isfinite(x)) {
+      largest = std::max(largest, std::fabs(x));
+    }
+  }
+  const double slack = 1e-9 * largest;
   oneArrayInt out;
-  for (const std::string& index : OutliersFromMedian(tolerance, values)) {
+  for (const std::string& index : OutliersFromMedian(std::fabs(tolerance) + slack, values)) {
     out.push_back(StrToIntX(index));
   }
   return out;
@@ -94,14 +107,25 @@ TsvydataLocations FailingLocations(double tolerance, const std::vector<ValueGrou
 std::vector<ValueGroup> TwoCGroups(const TDirsvydatas& sets) {
   const auto twoC = [](const Tdirsvyvalue& v) { return TwoC(v.hzLeft, v.hzRight); };
   return PointGroups(
-      sets, [](std::size_t) { return true; }, twoC, twoC);
+      sets, [](const TDirSvy1Set&, std::size_t) { return true; }, twoC, twoC);
 }
 
 std::vector<ValueGroup> ReducedDirectionGroups(const TDirsvydatas& sets) {
+  // Every set is reduced to the initial direction of the first set, even a
+  // set whose opening reading of it was flagged and left out (its closing
+  // reading then serves); reduced to its own first point instead, such a set
+  // would put every other target of it out of tolerance. A set without the
+  // initial direction falls back to its first value, which is then its
+  // reference and takes no part.
+  const std::int32_t initial = sets.empty() || sets[0].empty() ? -1 : sets[0][0].pntIndex;
   TDirsvydatas reduced = sets;
-  ReduceDirections(reduced, -1);
+  ReduceDirections(reduced, initial);
+  const auto hasInitial = [initial](const TDirSvy1Set& set) {
+    return std::any_of(set.begin(), set.end(),
+                       [initial](const Tdirsvyvalue& v) { return v.pntIndex == initial; });
+  };
   std::vector<ValueGroup> groups = PointGroups(
-      reduced, [](std::size_t i) { return i >= 1; },
+      reduced, [&](const TDirSvy1Set& set, std::size_t i) { return i >= 1 || hasInitial(set); },
       [](const Tdirsvyvalue& v) { return DmsToRad(v.direction); },
       [](const Tdirsvyvalue& v) { return v.direction; });
   if (!groups.empty()) {

@@ -29,7 +29,8 @@ struct SpreadFailure {
   double fromMedian = 0;  // in the units of values
 };
 
-// Indices of the failing values of one group.
+// Indices of the failing values of one group; a spread equal to the
+// tolerance passes, whatever the rounding of the unit conversions.
 oneArrayInt SpreadOutliers(double tolerance, const onearray& values);
 std::vector<SpreadFailure> SpreadFailures(double tolerance, const std::vector<ValueGroup>& groups);
 TsvydataLocations FailingLocations(double tolerance, const std::vector<ValueGroup>& groups);
@@ -37,8 +38,8 @@ TsvydataLocations FailingLocations(double tolerance, const std::vector<ValueGrou
 // 2C (seconds) of every value of each point across sets.
 std::vector<ValueGroup> TwoCGroups(const TDirsvydatas& sets);
 // Reduced directions (radians, relative to the point's first value along
-// the shorter arc) of every point but the first, each set reduced to its own
-// first point.
+// the shorter arc) of every point but the first, every set reduced to the
+// first point of the first set.
 std::vector<ValueGroup> ReducedDirectionGroups(const TDirsvydatas& sets);
 // Index errors (seconds) of each target group.
 std::vector<ValueGroup> IndexErrorGroups(const TZsvydatas& zeniths);

@@ -161,6 +161,35 @@ TEST(CheckDirections, SetsWithOrientationChangeCompareReduced) {
             (TsvydataLocations{{2, 2, kFlagOutOfTolerance}}));
 }
 
+TEST(CheckDirections, SetWithoutItsOpeningReadingReducesOnItsClosing) {
+  // Three closed sets with the circle turned 0°, 60°, 120° and targets in
+  // tolerance; a re-check after set 2's opening reading of the initial
+  // direction was flagged leaves that reading out.
+  struct Case {
+    std::string name;
+    int plantedSet;     // set whose target 3 is put 12″ off, −1 for none
+    std::size_t found;  // locations expected
+  };
+  const Case cases[] = {{"all in tolerance", -1, 0}, {"target 3 off in set 2", 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TstnSurveydata data;
+    for (int s = 0; s < 3; ++s) {
+      const double o = 60.0 * s;
+      const double off = s == c.plantedSet ? 12 / kSecondsPerRadian : 0;
+      data.push_back(Set({Dir(1, o), Dir(2, o + 45.0003), Dir(3, RadToDms(DmsToRad(o + 90.0) + off)),
+                          Dir(4, o + 120.0001), Dir(1, o + 0.0001)}));
+    }
+    data[1].points[0].dirFlag = kFlagOutOfTolerance;
+    const TDirsvydatas sets = StationDirections(false, {}, data);
+    const TsvydataLocations found = DirLocationsToStation(CheckDirectionsBetweenSets(9, sets), sets);
+    ASSERT_EQ(found.size(), c.found);
+    if (c.found == 1) {
+      EXPECT_EQ(found[0], (TsvydataLocation{1, 2, kFlagOutOfTolerance}));
+    }
+  }
+}
+
 TEST(StationMeanDirections, MeansOnTheMostFrequentPoint) {
   TstnSurveydata data = {
       Set({Dir(1, 10.0000), Dir(2, 40.0002), Dir(3, 10.0001), Dir(1, 10.0000)}),

@@ -10,6 +10,7 @@
 
 #include "foundation/angle.h"
 #include "station/distances.h"
+#include "station/network_shapes.h"
 #include "station/results.h"
 #include "station/station_file.h"
 #include "station/station_time.h"
@@ -91,6 +92,23 @@ TEST(StationFile, ResultsLineWithoutDistanceEndsWithEmptyFields) {
   const StringList lines = StationToLines({"S", "A", "B"}, SampleHeader(), {s1});
   EXPECT_EQ(lines.back(), "B,90.000000,1,91.000000,1,,,");
   EXPECT_EQ(lines[lines.size() - 2], "A,0.000000,1,90.000000,1,,,");
+}
+
+// A target beside the initial direction whose reduced directions of three
+// sets (+0.4″, +0.15″, −0.55″) average to 0: the mean lands a hair below
+// 360° and must still be written inside [0°, 360°), or the network reader
+// drops its "L" line.
+TEST(StationFile, MeanDirectionJustBelowFullCircleIsWrittenAsZero) {
+  const TstnSurveydata data = {Set({testing::DirectionTarget(1, 55.35105, 235.35104),
+                                    testing::DirectionTarget(2, 55.35107, 235.35110)}),
+                               Set({testing::DirectionTarget(1, 55.35107, 235.35109),
+                                    testing::DirectionTarget(2, 55.35114, 235.35105)}),
+                               Set({testing::DirectionTarget(1, 55.35104, 235.35108),
+                                    testing::DirectionTarget(2, 55.35104, 235.35097)})};
+  const StringList lines = StationToLines({"S", "A", "B"}, SampleHeader(), data);
+  EXPECT_EQ(lines.back(), "B,0.000000,3,,,,,");
+  const StringList block = StationBlock({lines[lines.size() - 3], lines[lines.size() - 2], lines.back()});
+  EXPECT_EQ(block.back(), "B,L,0.000000");
 }
 
 TstnSurveydata VariedData() {

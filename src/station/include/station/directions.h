@@ -61,8 +61,9 @@ std::int32_t MostFrequentPoint(const TDirsvydatas& sets);
 oneArrayInt Check2CInSet(double tolerance, const TDirSvy1Set& set);
 // Per point across sets: 2C values out of the spread allowed (seconds).
 TsvydataLocations Check2CBetweenSets(double tolerance, const TDirsvydatas& sets);
-// Per point across sets: reduced directions (each set reduced to its own
-// first point, compared along the shorter arc) out of the spread allowed
+// Per point across sets: reduced directions (every set reduced to the first
+// point of the first set, its closing reading serving when the opening one
+// was left out; compared along the shorter arc) out of the spread allowed
 // (seconds). The caller's data are not changed.
 TsvydataLocations CheckDirectionsBetweenSets(double tolerance, const TDirsvydatas& sets);
 
