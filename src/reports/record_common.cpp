@@ -42,12 +42,21 @@ std::string Count(std::string_view n) {
 }
 
 std::string BlockText(std::string_view text) {
-  std::string safe(text);
-  // A cell text ending in "]" would close its block early.
-  while (!safe.empty() && safe.back() == ']') {
-    safe.pop_back();
+  // A cell text ending in "]" would close its block early, also when blanks
+  // follow it (the reader drops trailing blanks before it looks).
+  std::size_t end = text.size();
+  while (end > 0 && static_cast<unsigned char>(text[end - 1]) <= ' ') {
+    --end;
+  }
+  std::size_t closers = end;
+  while (closers > 0 && text[closers - 1] == ']') {
+    --closers;
+  }
+  std::string safe(text.substr(0, closers));
+  for (std::size_t i = closers; i < end; ++i) {
     safe += "\xEF\xBC\xBD";  // "］"
   }
+  safe += text.substr(end);
   return safe;
 }
 
@@ -148,7 +157,9 @@ StringList HeaderBlock(const TReportStation& station, std::string_view title, bo
       date = FormatStationDateTime(first).substr(0, 10);  // yyyy-MM-dd
       start = FormatStationTime(first);
     }
-    if (last != 0) {
+    // A set read from a file holds its end as a time of day, so 0 is a
+    // set that ended at midnight; only a set never started has no end.
+    if (last != 0 || station.data.back().startTime != 0) {
       end = FormatStationTime(last);
     }
   }

@@ -21,7 +21,8 @@ std::string Dms(int decimals, double dms);
 std::string Fixed(int decimals, double value);
 // "(n)"; empty for an empty count.
 std::string Count(std::string_view n);
-// The text as a block cell may hold it (a trailing "]" becomes "］").
+// The text as a block cell may hold it (a trailing "]", also one followed by
+// blanks, becomes "］").
 std::string BlockText(std::string_view text);
 std::string Row(std::initializer_list<std::string_view> fields);
 

@@ -233,18 +233,50 @@ TEST(RecordTables, EveryTableParsesWithoutProblems) {
   }
 }
 
+struct BreakingTextCase {
+  const char* name;
+  const char* observer;
+  const char* shown;
+};
+
+const BreakingTextCase kBreakingTexts[] = {
+    {"closing bracket", "x]", "观测:x］"},
+    {"closing bracket and blank", "x] ", "观测:x］ "},
+    {"closing brackets, tab and carriage return", "x]]\t\r", "观测:x］］\t\r"},
+    {"bracket inside the text", "a]b", "观测:a]b"},
+};
+
 TEST(RecordTables, TextsCannotBreakTheLayout) {
-  TReportStation station = Load("P2.txt");
-  station.header.observer = "x]";
-  station.names[1] = "[X";
-  const TLayout layout = ParseLayout(TotalStationRecordLines(station));
-  EXPECT_TRUE(layout.problems.empty());
-  ASSERT_GE(layout.items.size(), 3u);
-  EXPECT_EQ(layout.items[0].cells.size(), 13u);  // the header block stays whole
-  EXPECT_EQ(layout.items[0].cells[6].text, "观测:x］");
-  // The row of point "[X" stays a row.
-  EXPECT_EQ(layout.items[2].kind, LayoutKind::Row);
-  EXPECT_EQ(layout.items[2].cells[0].text, "［X");
+  for (const BreakingTextCase& c : kBreakingTexts) {
+    SCOPED_TRACE(c.name);
+    TReportStation station = Load("P2.txt");
+    station.header.observer = c.observer;
+    station.names[1] = "[X";
+    const TLayout layout = ParseLayout(TotalStationRecordLines(station));
+    EXPECT_TRUE(layout.problems.empty());
+    ASSERT_GE(layout.items.size(), 3u);
+    EXPECT_EQ(layout.items[0].cells.size(), 13u);  // the header block stays whole
+    EXPECT_EQ(layout.items[0].cells[6].text, c.shown);
+    // The row of point "[X" stays a row.
+    EXPECT_EQ(layout.items[2].kind, LayoutKind::Row);
+    EXPECT_EQ(layout.items[2].cells[0].text, "［X");
+  }
+}
+
+// A set read from a file holds its end as a time of day; one that ended at
+// midnight still shows its end time.
+TEST(RecordTables, SetEndingAtMidnightShowsItsEndTime) {
+  StringList lines = LoadListIfExists("data/P2.txt");
+  const auto set =
+      std::find(lines.begin(), lines.end(), "0,1.2000,15.00,1000.00,2024-06-02 14:05:09,14:20:30");
+  ASSERT_NE(set, lines.end());
+  *set = "0,1.2000,15.00,1000.00,2024-06-02 23:45:00,00:00:00";
+  const Parsed<TReportStation> s = ReadReportStation(lines, "P2.txt");
+  ASSERT_TRUE(s.ok()) << s.error;
+  const StringList table = DirectionRecordLines(s.value);
+  ASSERT_GE(table.size(), 6u);
+  EXPECT_EQ(table[4], "2,4,1,2,开始时间:23:45:00");
+  EXPECT_EQ(table[5], "2,6,1,2,结束时间:00:00:00");
 }
 
 TEST(ReadReportStation, RejectsTextsThatAreNoStation) {
