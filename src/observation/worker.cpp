@@ -454,7 +454,18 @@ void TmeasWorker::ObserveSets() {
 
     Sync([&] { doc_.data[static_cast<std::size_t>(dataSetIndex_)].endTime = StationTimeOf(now()); });
     if (ReadsAtmosphereAfterSet(instrument_.measureMode)) {
-      const coor_2 atmosphere = instrument_.GetAtmosphere(coor_2{});
+      // A failed read hands back the operator's own values (the set's, or the
+      // station page's): a 0 °C / 0 hPa atmosphere would later be "corrected"
+      // into wrong distances.
+      coor_2 held;
+      Sync([&] {
+        const Tgeneral1Set& set = doc_.data[static_cast<std::size_t>(dataSetIndex_)];
+        held = {set.temperature, set.pressure};
+        if (held.y <= 0) {
+          held = {StrToFloatX(doc_.station.temperature), StrToFloatX(doc_.station.pressure)};
+        }
+      });
+      const coor_2 atmosphere = instrument_.GetAtmosphere(held);
       Sync([&] {
         Tgeneral1Set& set = doc_.data[static_cast<std::size_t>(dataSetIndex_)];
         set.temperature = static_cast<float>(atmosphere.x);

@@ -204,5 +204,34 @@ TEST(WorkerFaults, RunFolderThatCannotBeMadeStopsBeforeObserving) {
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(s.folder.str()) / "SURVEY"));
 }
 
+
+TEST(WorkerFaults, AtmosphereThatCannotBeReadAfterASetKeepsTheSetsOwn) {
+  for (const bool readFails : {false, true}) {
+    SCOPED_TRACE(readFails ? "no reply to 2029" : "2029 answers");
+    std::vector<sim::Fault> faults;
+    if (readFails) {
+      sim::Fault fault;
+      fault.kind = sim::Fault::Kind::NoReply;
+      fault.request = "2029";
+      faults.push_back(fault);
+    }
+    SimStation s(SceneWithoutNeighbour(), faults);
+    s.AddSets(1, ThreeTargets());
+    s.LearnFromScene();
+    s.host.onYesNo = [](const std::string& text) { return text.find("继续等待") == std::string::npos; };
+    ASSERT_TRUE(s.Run());
+    ASSERT_EQ(s.doc.data.size(), 1u);
+    const Tgeneral1Set& set = s.doc.data[0];
+    if (readFails) {
+      // Not 0 °C and 0 hPa, which would turn into a large wrong correction.
+      EXPECT_NEAR(set.temperature, StrToFloatX(s.doc.station.temperature), 1e-3);
+      EXPECT_NEAR(set.pressure, StrToFloatX(s.doc.station.pressure), 1e-3);
+    } else {
+      EXPECT_NEAR(set.temperature, s.scene.temperature, 1e-3);
+      EXPECT_NEAR(set.pressure, s.scene.pressure, 1e-3);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qzv::meas_test
