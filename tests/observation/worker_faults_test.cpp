@@ -204,7 +204,6 @@ TEST(WorkerFaults, RunFolderThatCannotBeMadeStopsBeforeObserving) {
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(s.folder.str()) / "SURVEY"));
 }
 
-
 TEST(WorkerFaults, AtmosphereThatCannotBeReadAfterASetKeepsTheSetsOwn) {
   for (const bool readFails : {false, true}) {
     SCOPED_TRACE(readFails ? "no reply to 2029" : "2029 answers");
