@@ -18,6 +18,10 @@ namespace qzv {
 
 namespace {
 
+// Slack for comparing a spread or closing error (mm or arc seconds) with its
+// whole-number limit: far below a reading's last digit, above rounding.
+constexpr double kAtLimitSlack = 1e-6;
+
 // A readings count of the observation code: one digit, "0" when missing.
 int CodeDigit(const std::string& code, std::size_t i, const std::string& name, int setNumber) {
   if (i >= code.size()) {
@@ -173,7 +177,9 @@ int CheckReadings(const StringList& readings, int wantDist, const TsurveyLimits&
       inLimit = false;
     } else {
       const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
-      inLimit = (*hi - *lo) * 1000 <= limits.maxReadingSpread;
+      // Readings come in 0.1 mm steps and the limit is whole mm: a spread at
+      // the limit must pass, whatever the last bit of the difference.
+      inLimit = (*hi - *lo) * 1000 <= limits.maxReadingSpread + kAtLimitSlack;
     }
   }
   if (inLimit) {
@@ -204,7 +210,7 @@ double ClosingErrorSeconds(const Tgeneral1Set& set, int startTarget, bool faceLe
 int CheckClosing(const Tgeneral1Set& set, int startTarget, bool faceLeft, const TsurveyLimits& limits,
                  ObservationHost& host) {
   const double error = ClosingErrorSeconds(set, startTarget, faceLeft);
-  if (std::fabs(error) <= limits.maxClosing) {
+  if (std::fabs(error) <= limits.maxClosing + kAtLimitSlack) {
     return kCheckInLimit;
   }
   return host.AskRetryIgnore("警告", "半测回归零差超限！需要重测?") ? kCheckRepeat : kCheckAccepted;

@@ -55,7 +55,7 @@ FaceLeftReading TakeLearnedReading(TextGrid& grid, int row, TTheodoliteServer& i
     r.hz = ReverseAngle(r.hz);
     r.v = kTwoPi - r.v;
   }
-  grid.SetCell(learn::kDirection, row, FormatDms(4, RadToDms(r.hz)));
+  grid.SetCell(learn::kDirection, row, RadToDmsText(4, r.hz));
   grid.SetCell(learn::kZenith, row, FormatDms(4, RadToDms(r.v)));
   grid.SetCell(learn::kSource, row, kMeasuredSource);
   return r;
@@ -83,7 +83,7 @@ void TurnLearnedDirections(TextGrid& grid, int measuredRow, const std::string& o
           continue;
         }
         const double turned = NormalizeAngle(DmsToRad(CellNumber(grid, learn::kDirection, row)) + turn);
-        grid.SetCell(learn::kDirection, row, FormatDms(5, RadToDms(turned)));
+        grid.SetCell(learn::kDirection, row, RadToDmsText(5, turned));
       }
     }
   }
@@ -255,7 +255,7 @@ int LearnFromLibrary(TextGrid& grid, const LearnSetup& setup, bool onlyEmpty) {
       }
       if ((CellEmpty(grid, learn::kDirection, row) || !onlyEmpty) && PointCodeClass(p) == 3) {
         const coor_2 polar = PolarOf(p.x, p.y);  // (distance, azimuth)
-        grid.SetCell(learn::kDirection, row, FormatDms(5, RadToDms(polar.y)));
+        grid.SetCell(learn::kDirection, row, RadToDmsText(5, polar.y));
         grid.SetCell(learn::kHorizDist, row, Fixed(3, polar.x));
         grid.SetCell(learn::kHeightDiff, row, Fixed(3, p.z));
         RecomputeZenith(grid, row, setup.instrumentHeight);
@@ -321,7 +321,7 @@ void SetLearnedPosition(TextGrid& grid, const std::string& name, double hz, doub
     row = grid.AppendRow();
     grid.SetCell(learn::kName, row, ToUpperAscii(Trim(name)));
   }
-  grid.SetCell(learn::kDirection, row, FormatDms(5, RadToDms(NormalizeAngle(hz))));
+  grid.SetCell(learn::kDirection, row, RadToDmsText(5, hz));
   grid.SetCell(learn::kZenith, row, FormatDms(5, RadToDms(v)));
   grid.SetCell(learn::kHorizDist, row, Fixed(3, slope * std::sin(v)));
   grid.SetCell(learn::kHeightDiff, row, Fixed(3, slope * std::cos(v)));

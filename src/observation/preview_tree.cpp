@@ -116,7 +116,7 @@ PreviewTree ZeroDirections(const PreviewTree& tree, int node) {
     for (std::string& child : target.children) {
       if (haveDirection && HasPrefix(child, "L:")) {
         const double reduced = NormalizeAngle(DmsToRad(ChildValue(child)) - direction);
-        child = "L:" + FormatDms(5, RadToDms(reduced)) + CountSuffix(child);
+        child = "L:" + RadToDmsText(5, reduced) + CountSuffix(child);
       } else if (haveHeight && HasPrefix(child, "H:")) {
         child = "H:" + FormatNum(1, 4, ChildValue(child) - height) + CountSuffix(child);
       }

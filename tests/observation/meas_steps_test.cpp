@@ -106,14 +106,21 @@ TEST(MeasSteps, CheckReadings) {
     bool asked;
   };
   const StringList spread = {"100.0012", "100.0071"};  // 5.9 mm
-  for (const Case& c :
-       {Case{"nothing wanted", {}, 0, true, false, kCheckInLimit, false},
-        Case{"one reading", {"100.0012"}, 1, true, false, kCheckInLimit, false},
-        Case{"a reading of 0", {"0.0000"}, 1, true, false, kCheckRepeat, false},
-        Case{"spread, automatic", spread, 2, true, false, kCheckRepeat, false},
-        Case{"spread, retry", spread, 2, false, true, kCheckRepeat, true},
-        Case{"spread, ignore", spread, 2, false, false, kCheckAccepted, true},
-        Case{"within 5 mm", {"100.0012", "100.0061"}, 2, false, false, kCheckInLimit, false}}) {
+  for (const Case& c : {Case{"nothing wanted", {}, 0, true, false, kCheckInLimit, false},
+                        Case{"one reading", {"100.0012"}, 1, true, false, kCheckInLimit, false},
+                        Case{"a reading of 0", {"0.0000"}, 1, true, false, kCheckRepeat, false},
+                        Case{"spread, automatic", spread, 2, true, false, kCheckRepeat, false},
+                        Case{"spread, retry", spread, 2, false, true, kCheckRepeat, true},
+                        Case{"spread, ignore", spread, 2, false, false, kCheckAccepted, true},
+                        Case{"within 5 mm", {"100.0012", "100.0061"}, 2, false, false, kCheckInLimit, false},
+                        Case{"exactly 5 mm", {"100.0012", "100.0062"}, 2, true, false, kCheckInLimit, false},
+                        Case{"exactly 5 mm, large values",
+                             {"1234.5671", "1234.5721"},
+                             2,
+                             true,
+                             false,
+                             kCheckInLimit,
+                             false}}) {
     SCOPED_TRACE(c.name);
     ScriptedHost host;
     host.defaultRetry = c.retry;
@@ -139,6 +146,8 @@ TEST(MeasSteps, ClosingErrorPerFace) {
   ScriptedHost host;
   TsurveyLimits limits;
   limits.maxClosing = 6;
+  EXPECT_EQ(CheckClosing(set, 0, true, limits, host), kCheckInLimit);
+  limits.maxClosing = 5;  // an error exactly at the limit passes
   EXPECT_EQ(CheckClosing(set, 0, true, limits, host), kCheckInLimit);
   limits.maxClosing = 4;
   EXPECT_EQ(CheckClosing(set, 0, true, limits, host), kCheckAccepted);
