@@ -5,12 +5,8 @@ namespace qzv::cli {
 const std::vector<Command>& Commands() {
   // Add a module's command here once its cli/<module>_command.cpp exists.
   static const std::vector<Command> commands = {
-      InstrumentCommand(),
-      ReportCommand(),
-      StationCommand(),
-      NetworkCommand(),
-      CompareCommand(),
-      ObserveCommand(),
+      InstrumentCommand(), ReportCommand(),  StationCommand(),
+      NetworkCommand(),    CompareCommand(), ObserveCommand(),
   };
   return commands;
 }
@@ -25,7 +21,8 @@ void PrintHelp(std::ostream& out) {
     out << "  (none yet)\n";
   }
   for (const Command& c : Commands()) {
-    out << "  " << c.name << std::string(c.name.size() < 12 ? 12 - c.name.size() : 1, ' ') << c.summary << "\n";
+    out << "  " << c.name << std::string(c.name.size() < 12 ? 12 - c.name.size() : 1, ' ') << c.summary
+        << "\n";
   }
   out << "\nqzvc COMMAND --help shows the options of one command.\n";
 }
