@@ -24,8 +24,10 @@ double TplaneNetAdjust::Angle(int station, int back, int fore) const {
         f = static_cast<int>(j);
       }
     }
+    // A station occupied more than once: the angle comes from the first
+    // occupation that observed both targets.
     if (b < 0 || f < 0) {
-      return 0;
+      continue;
     }
     return NormalizeAngle(set.values[static_cast<std::size_t>(f)] - set.values[static_cast<std::size_t>(b)]);
   }
@@ -108,12 +110,16 @@ TloopClosure TplaneNetAdjust::LoopClosure(const oneArrayInt& loop) const {
   result.fx = position.x - end.x;
   result.fy = position.y - end.y;
   // Heights: the legs between the two end points of the loop or traverse
-  // against the heights of those same points.
+  // against the heights of those same points. A leg without a height
+  // difference leaves the height closure undefined rather than counting 0.
   const int firstLeg = closed ? 0 : 1;
   double sum = 0;
   for (int i = firstLeg; i <= m - 2; ++i) {
     const double h = HeightDifference(at(i), at(i + 1));
-    sum += h == kNoHeightDifference ? 0.0 : h;
+    if (h == kNoHeightDifference) {
+      return result;
+    }
+    sum += h;
   }
   if (closed) {
     result.fh = sum;

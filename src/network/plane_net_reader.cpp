@@ -1,13 +1,13 @@
 // Reader of the network text: names, header, known points and observations.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include "foundation/angle.h"
 #include "foundation/number.h"
 #include "foundation/text.h"
 #include "network/plane_net.h"
+#include "number_text.h"
 
 namespace qzv {
 
@@ -21,17 +21,6 @@ bool HasSeparator(const std::string& line) {
 
 std::string FirstField(const std::string& line) {
   return Trim(SplitText(line, kFieldSeparatorText, 1)[0]);
-}
-
-// A plain decimal number, possibly with sign and exponent, and nothing else.
-bool IsNumberText(const std::string& text) {
-  const std::string t = Trim(text);
-  if (t.empty()) {
-    return false;
-  }
-  char* end = nullptr;
-  std::strtod(t.c_str(), &end);
-  return end != nullptr && *end == '\0';
 }
 
 std::uint64_t PairKey(int a, int b) {
@@ -61,9 +50,14 @@ void TplaneNetAdjust::PrepareNames() {
   }
   netLines = std::move(cleaned);
   const int k = FirstStationLine(netLines);
+  // Only a point with both plane coordinates is held fixed; one given with
+  // its height alone stays an unknown point of the plane network.
   StringList known;
   for (int i = 1; i < k; ++i) {
-    known.push_back(FirstField(netLines[static_cast<std::size_t>(i)]));
+    const StringList f = SplitText(netLines[static_cast<std::size_t>(i)], kFieldSeparatorText, 3);
+    if (IsNumberText(f[1]) && IsNumberText(f[2])) {
+      known.push_back(Trim(f[0]));
+    }
   }
   names.clear();
   for (std::size_t i = static_cast<std::size_t>(k); i < netLines.size(); ++i) {

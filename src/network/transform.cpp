@@ -7,6 +7,7 @@
 #include "foundation/matrix.h"
 #include "foundation/number.h"
 #include "foundation/text.h"
+#include "number_text.h"
 
 namespace qzv {
 
@@ -79,17 +80,18 @@ void T2DCnvtParam::PrepareWeights() {
       A[static_cast<std::size_t>(2 * i + 1)] = {0, 1, src.x, src.y};
     }
   }
-  if (changingRobust && !freeScale) {
+  // Constraint and misclosures are taken at the current parameters on every
+  // call, also in the robust steps: the corrections of the converged solution
+  // have already been applied, so older misclosures would apply them again.
+  if (!freeScale) {
     C = {{0, 0, 2 * pa, 2 * pb}};
     W = {{1 - pa * pa - pb * pb}};
   }
-  if (iteration == 0 || changingRobust) {
-    const T2DRCdCnvtor now(1, pdx, pdy, pa, pb);
-    for (int i = 0; i < pairCount; ++i) {
-      const coor_2 moved = now.Transform(sources[static_cast<std::size_t>(i)]);
-      L[static_cast<std::size_t>(2 * i)][0] = targets[static_cast<std::size_t>(i)].x - moved.x;
-      L[static_cast<std::size_t>(2 * i + 1)][0] = targets[static_cast<std::size_t>(i)].y - moved.y;
-    }
+  const T2DRCdCnvtor now(1, pdx, pdy, pa, pb);
+  for (int i = 0; i < pairCount; ++i) {
+    const coor_2 moved = now.Transform(sources[static_cast<std::size_t>(i)]);
+    L[static_cast<std::size_t>(2 * i)][0] = targets[static_cast<std::size_t>(i)].x - moved.x;
+    L[static_cast<std::size_t>(2 * i + 1)][0] = targets[static_cast<std::size_t>(i)].y - moved.y;
   }
   weightsReady = true;
 }
@@ -116,6 +118,10 @@ void T2DCnvtParam::LoadData() {
       continue;
     }
     const std::string name = Trim(f[0]);
+    if (!IsNumberText(f[1]) || !IsNumberText(f[2]) || !IsNumberText(f[3]) || !IsNumberText(f[4])) {
+      report.push_back("第" + std::to_string(i + 1) + "行坐标无法读取，已舍去: " + lines[i]);
+      continue;
+    }
     targets.push_back({StrToFloatX(f[1]), StrToFloatX(f[2])});
     sources.push_back({StrToFloatX(f[3]), StrToFloatX(f[4])});
     inputs.push_back({7, sources.back().x, name});

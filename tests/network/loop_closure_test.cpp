@@ -75,6 +75,47 @@ TEST(LoopClosure, TraverseBetweenKnownPoints) {
   EXPECT_NEAR(c.fh, 1.0 + 2.0 + 1.53 - (12.5 - 10.0), 1e-9);
 }
 
+// B occupied twice; only the second occupation sees both A and C.
+TEST(LoopClosure, StationOccupiedTwiceUsesTheSetWithBothTargets) {
+  TsyntheticNetwork truth;
+  truth.points = {{"A", 0, 0}, {"B", 100, 0}, {"C", 100, 100}, {"D", 0, 100}};
+  truth.stations = {
+      {"A", {"D", "B"}}, {"B", {"D", "A"}}, {"B", {"A", "C"}}, {"C", {"B", "D"}}, {"D", {"C", "A"}}};
+  TplaneNetAdjust net(truth.Text());
+  net.ParseObservations();
+  const int a = net.IndexOfPoint("A"), b = net.IndexOfPoint("B"), c = net.IndexOfPoint("C");
+  EXPECT_NEAR(net.Angle(b, a, c) * kSecondsPerRadian, 270.0 * 3600.0, 1e-3);
+  const TloopClosure closure = net.LoopClosure(LoopIndices(net, {"A", "B", "C", "D", "A", "B"}));
+  EXPECT_NEAR(closure.fa * kSecondsPerRadian, 0.0, 1e-3);
+  EXPECT_NEAR(closure.fx * 1000, 0.0, 1e-3);
+  EXPECT_NEAR(closure.fy * 1000, 0.0, 1e-3);
+}
+
+// A leg without a height difference gives no height closure, not a sum
+// that silently counts the leg as 0; the plane closures are unaffected.
+TEST(LoopClosure, MissingHeightLegGivesNoHeightClosure) {
+  const struct {
+    const char* name;
+    StringList heightLines;
+  } cases[] = {
+      {"no heights at all", {}},
+      {"one leg missing", {"A", "B,H,1.000", "B", "C,H,0.500", "C", "D,H,-0.700"}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    TsyntheticNetwork truth;
+    truth.points = {{"A", 0, 0}, {"B", 100, 0}, {"C", 100, 100}, {"D", 0, 100}};
+    truth.stations = {{"A", {"D", "B"}}, {"B", {"A", "C"}}, {"C", {"B", "D"}}, {"D", {"C", "A"}}};
+    truth.extraLines = test.heightLines;
+    TplaneNetAdjust net(truth.Text());
+    net.ParseObservations();
+    const TloopClosure c = net.LoopClosure(LoopIndices(net, {"A", "B", "C", "D", "A", "B"}));
+    EXPECT_FALSE(c.hasHeight) << "fh = " << c.fh;
+    EXPECT_NEAR(c.fa * kSecondsPerRadian, 0.0, 1e-3);
+    EXPECT_NEAR(c.fx * 1000, 0.0, 1e-3);
+  }
+}
+
 TEST(LoopClosure, UnknownNameGivesNoClosure) {
   TsyntheticNetwork truth;
   truth.points = {{"A", 0, 0}, {"B", 100, 0}, {"C", 100, 100}};

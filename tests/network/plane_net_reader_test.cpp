@@ -5,6 +5,7 @@
 #include "foundation/angle.h"
 #include "network/closure_limits.h"
 #include "network/plane_net.h"
+#include "synthetic_network.h"
 
 namespace qzv {
 namespace {
@@ -125,6 +126,34 @@ TEST(PlaneNetReader, AngleQuery) {
   EXPECT_NEAR(net.Angle(a, c, b), kTwoPi - DmsToRad(45.30), 1e-12);
   EXPECT_EQ(net.Angle(c, a, b), 0.0);
   EXPECT_EQ(net.Angle(a, b, net.IndexOfPoint("E")), 0.0);
+}
+
+// A point listed among the known points with its height only (or with
+// unreadable plane coordinates) is not a fixed point of the plane network:
+// it is adjusted like any new point.
+TEST(PlaneNetReader, KnownPointWithoutPlaneCoordinatesStaysUnknown) {
+  testing::TsyntheticNetwork truth;
+  truth.points = {{"K1", 0, 0}, {"K2", 100, 0}, {"P", 60, 70}, {"BM", 30, -50}, {"Q", -40, 30}};
+  truth.known = {"K1", "K2"};
+  truth.stations = {
+      {"K1", {"K2", "P", "BM", "Q"}}, {"K2", {"K1", "P", "BM"}}, {"P", {"K1", "K2", "BM", "Q"}}};
+  StringList text = truth.Text();
+  text.insert(text.begin() + 3, {"BM,,,12.5", "Q,abc,30"});
+  TplaneNetAdjust net(text);
+  net.Adjust();
+  EXPECT_EQ(net.knownCount, 2);
+  EXPECT_EQ(net.unknownPoints, 3);
+  const int bm = net.IndexOfPoint("BM");
+  const int q = net.IndexOfPoint("Q");
+  EXPECT_LT(bm, net.unknownPoints);
+  EXPECT_LT(q, net.unknownPoints);
+  EXPECT_DOUBLE_EQ(net.pointHeights[static_cast<std::size_t>(bm)], 12.5);
+  ASSERT_EQ(net.status, 1);
+  for (const int p : {bm, q, net.IndexOfPoint("P")}) {
+    const auto& expected = truth.Point(net.names[static_cast<std::size_t>(p)]);
+    EXPECT_NEAR(net.coordinates[static_cast<std::size_t>(2 * p)], expected.x, 1e-5) << expected.name;
+    EXPECT_NEAR(net.coordinates[static_cast<std::size_t>(2 * p + 1)], expected.y, 1e-5) << expected.name;
+  }
 }
 
 }  // namespace

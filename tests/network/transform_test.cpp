@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "foundation/angle.h"
+#include "foundation/number.h"
 #include "network/compare.h"
 #include "network/transform.h"
 
@@ -82,6 +83,63 @@ TEST(Transform, InputTextAndGrossErrorIsFlagged) {
   const coor_2 moved = fit.MakeConverter().Transform(Sources()[0]);
   EXPECT_NEAR(moved.x, targets[0].x, 0.002);
   EXPECT_NEAR(moved.y, targets[0].y, 0.002);
+}
+
+// A point line with an unreadable coordinate is reported and left out,
+// not read as a point at 0.
+TEST(Transform, UnreadablePointLineIsReportedAndSkipped) {
+  const coor_2s targets = Targets(kTruth, Sources());
+  T2DCnvtParam fit;
+  fit.lines = {"0.001,1,0,2"};
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    fit.lines.push_back("P" + std::to_string(i) + "," + FormatNum(12, 6, targets[i].x) + "," +
+                        FormatNum(12, 6, targets[i].y) + "," + FormatNum(12, 6, Sources()[i].x) + "," +
+                        FormatNum(12, 6, Sources()[i].y));
+  }
+  fit.lines[4] = "P3,x," + FormatNum(12, 6, targets[3].y) + ",1,2";
+  fit.Run();
+  ASSERT_EQ(fit.status, 1);
+  EXPECT_EQ(fit.pairCount, 5);
+  ASSERT_EQ(fit.report.size(), 1u);
+  EXPECT_EQ(fit.report[0].rfind("第5行坐标无法读取，已舍去: P3,x,", 0), 0u) << fit.report[0];
+  EXPECT_NEAR(fit.resultSigma, 0.0, 1e-6);
+  EXPECT_NEAR(fit.resultDx, kTruth.dx, 1e-6);
+  EXPECT_NEAR(fit.resultDy, kTruth.dy, 1e-6);
+}
+
+// After the robust steps the fitted parameters still carry the sources
+// onto the targets up to exactly the residuals of the last solution, also
+// when the first solution already converged.
+TEST(Transform, RobustStepsKeepParametersAndResidualsConsistent) {
+  const T2DRCdCnvtor truth(0, 12.5, -7.25, 0.0, 170.1520);
+  const coor_2s sources = {{10, 20}, {-35, 60}, {80, -15}, {55, 45}, {-20, -40}, {5, 95}, {30, -70}};
+  const double noise[][2] = {{2e-5, -1e-5}, {-1e-5, 2e-5}, {1e-4, 2e-4}, {-4e-4, -1e-4},
+                             {3e-4, 0},     {0, -4e-4},    {2e-4, 3e-4}};
+  for (const bool freeScale : {false, true}) {
+    SCOPED_TRACE(freeScale ? "free scale" : "fixed scale");
+    T2DCnvtParam fit;
+    fit.sources = sources;
+    fit.targets = Targets(truth, sources);
+    for (std::size_t i = 0; i < fit.targets.size(); ++i) {
+      fit.targets[i].x += noise[i][0];
+      fit.targets[i].y += noise[i][1];
+    }
+    fit.targets[3].y += 0.020;
+    fit.sigma0 = 0.0005;
+    fit.freeScale = freeScale;
+    fit.robust = true;
+    fit.weightFunction = 2;
+    fit.critical = 2;
+    fit.Run();
+    ASSERT_EQ(fit.status, 1);
+    ASSERT_FALSE(fit.flagged.empty());
+    const T2DRCdCnvtor converter = fit.MakeConverter();
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      const coor_2 moved = converter.Transform(sources[i]);
+      EXPECT_NEAR((fit.targets[i].x - moved.x) * 1000, -fit.V[2 * i][0] * 1000, 1e-4) << "point " << i;
+      EXPECT_NEAR((fit.targets[i].y - moved.y) * 1000, -fit.V[2 * i + 1][0] * 1000, 1e-4) << "point " << i;
+    }
+  }
 }
 
 TGSIPoints Named(const coor_2s& points, const std::vector<std::string>& names) {

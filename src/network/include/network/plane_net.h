@@ -132,8 +132,8 @@ class TplaneNetAdjust : public TNetAdjust {
   // The engine's Run on this model is the adjustment.
   void Run() override { Adjust(); }
 
-  // Fore direction minus back direction at station (rad, [0, 2π)); 0 when
-  // the station has no set or a target is missing from it.
+  // Fore direction minus back direction at station (rad, [0, 2π)) in the
+  // first set of the station that holds both targets; 0 when none does.
   double Angle(int station, int back, int fore) const;
   // mode 0 or 3: mean; 1: [2] when from is the lower index, else [4];
   // 2: the same test on to. Missing pair: 0, or NaN with nanWhenMissing.
