@@ -180,6 +180,7 @@ bool TplaneNetAdjust::RobustStepNetwork() {
 }
 
 bool TplaneNetAdjust::InnerIterations() {
+  coordinatesConverged = true;
   int c = 0;
   int robustSteps = 0;
   bool notConv = true;
@@ -210,6 +211,7 @@ bool TplaneNetAdjust::InnerIterations() {
       if (!Ask(asker, "坐标迭代次数已超过" + std::to_string(maxCoordIterations) + "次，坐标差达到：" +
                           FormatNum(10, 4, d) + "mm。\n是否继续迭代？")) {
         report.push_back("坐标迭代未收敛，坐标差达到：" + FormatNum(10, 4, d) + "mm");
+        coordinatesConverged = false;
         break;
       }
     }

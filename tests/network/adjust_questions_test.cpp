@@ -28,6 +28,7 @@ TEST(AdjustQuestions, IterationCapAsksAndNoStopsIterating) {
   EXPECT_EQ(no.asked[0].rfind("坐标迭代次数已超过0次，坐标差达到：", 0), 0u) << no.asked[0];
   EXPECT_NE(no.asked[0].find("mm。\n是否继续迭代？"), std::string::npos);
   EXPECT_EQ(net.status, 1);
+  EXPECT_FALSE(net.coordinatesConverged);
   EXPECT_EQ(net.iteration, 1);
 }
 
@@ -39,6 +40,7 @@ TEST(AdjustQuestions, YesKeepsIterating) {
   net.coordLimit = 1e-6;
   net.Adjust();
   EXPECT_EQ(net.status, 1);
+  EXPECT_TRUE(net.coordinatesConverged);
   EXPECT_GE(net.iteration, 2);
 }
 

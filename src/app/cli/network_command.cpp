@@ -157,7 +157,8 @@ int Adjust(const std::vector<std::string>& args, std::ostream& out, std::ostream
       out << line << "\n";
     }
   }
-  return net.status == 1 ? kExitOk : kExitFindings;
+  // A result whose coordinates did not converge is no success.
+  return net.status == 1 && net.coordinatesConverged ? kExitOk : kExitFindings;
 }
 
 int Closure(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

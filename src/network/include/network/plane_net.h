@@ -108,6 +108,10 @@ class TplaneNetAdjust : public TNetAdjust {
   double matchTolerance = 0.1;  // %
   double distWeightRatio = 1.0;
   int maxCoordIterations = 40;
+  // False when the operator stopped the coordinate iteration at its cap
+  // before the corrections fell below coordLimit: the result is usable but
+  // not converged.
+  bool coordinatesConverged = true;
   int maxMatchCycles = 20;
   double unitChoice = 0;  // 0 direction error, −1 distance error at 1 km, other: that value
   // Coordinates: 2i X, 2i + 1 Y of point i (m), NaN while unknown;
