@@ -203,8 +203,7 @@ double ClosingErrorSeconds(const Tgeneral1Set& set, int startTarget, bool faceLe
   if (startAt >= start.values.size() || closingAt >= closing.values.size()) {
     return 0;
   }
-  return AngleDifference(DmsToRad(closing.values[closingAt]), DmsToRad(start.values[startAt])) *
-         kSecondsPerRadian;
+  return HalfSetClosingError(start.values[startAt], closing.values[closingAt]);
 }
 
 int CheckClosing(const Tgeneral1Set& set, int startTarget, bool faceLeft, const TsurveyLimits& limits,
