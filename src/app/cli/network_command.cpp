@@ -30,7 +30,8 @@ constexpr const char* kUsage =
     "         (JSON with --json). --robust 1..4 down-weights gross errors with that\n"
     "         function, --critical K is the critical standardised residual (1.5),\n"
     "         --match-weights iterates the distance/direction weight ratio.\n"
-    "         Questions of the adjustment are answered No. Exit 1 when it fails.\n"
+    "         Questions of the adjustment are answered No. Exit 1 when it fails\n"
+    "         or its coordinates do not converge.\n"
     "closure  closures of a loop (A,B,C,...,A,B) or a traverse (back-sight known point,\n"
     "         start, ..., end, fore-sight known point) against 2*sqrt(N-2)*m of a grade:\n"
     "         二等 1.0\", 精密 1.3\", 三等 1.8\" (default), 四等 2.5\", 一级 5.0\".\n"
@@ -43,10 +44,15 @@ struct Source {
   std::string error;
 };
 
+// The lines of the network file named on the command line; an error when
+// none was named or it cannot be read.
 Source ReadNetworkFile(const std::string& path) {
+  if (path.empty()) {
+    return {{}, std::string(kUsage)};
+  }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
-    return {{}, "qzvc network: cannot read '" + path + "'"};
+    return {{}, "qzvc network: cannot read '" + path + "'\n"};
   }
   return {LoadListIfExists(path), {}};
 }
@@ -134,13 +140,9 @@ int Adjust(const std::vector<std::string>& args, std::ostream& out, std::ostream
       return kExitUsage;
     }
   }
-  if (file.empty()) {
-    err << kUsage;
-    return kExitUsage;
-  }
   const Source source = ReadNetworkFile(file);
   if (!source.error.empty()) {
-    err << source.error << "\n";
+    err << source.error;
     return kExitUsage;
   }
   TplaneNetAdjust net(source.lines);
@@ -182,7 +184,7 @@ int Closure(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   }
   const Source source = ReadNetworkFile(positional[0]);
   if (!source.error.empty()) {
-    err << source.error << "\n";
+    err << source.error;
     return kExitUsage;
   }
   TplaneNetAdjust net(source.lines);
@@ -239,13 +241,9 @@ int Differences(const std::vector<std::string>& args, std::ostream& out, std::os
       return kExitUsage;
     }
   }
-  if (file.empty()) {
-    err << kUsage;
-    return kExitUsage;
-  }
   const Source source = ReadNetworkFile(file);
   if (!source.error.empty()) {
-    err << source.error << "\n";
+    err << source.error;
     return kExitUsage;
   }
   TplaneNetAdjust net;
