@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   parser.addHelpOption();
   parser.addVersionOption();
   const QCommandLineOption simulator(QStringLiteral("simulator"),
-                                     QStringLiteral("Choose the built-in simulator as the instrument port."));
+                                     QStringLiteral("Connect the built-in simulator at start."));
   const QCommandLineOption scene(
       QStringLiteral("scene"),
       QStringLiteral("The built-in simulator's scene file (default: the demo scene)."),
@@ -28,6 +28,14 @@ int main(int argc, char** argv) {
       QStringLiteral("Speed of the built-in simulator: 1 real time, 0 no waits."), QStringLiteral("factor"),
       QStringLiteral("1"));
   parser.addOption(simulator);
+  const QCommandLineOption learn(QStringLiteral("learn-from-scene"),
+                                 QStringLiteral("Learn every target of the built-in simulator's scene when it is "
+                                                "connected (a demonstration without aiming first)."));
+  const QCommandLineOption task(QStringLiteral("task"),
+                                QStringLiteral("Open a set task file; its folder becomes the project."),
+                                QStringLiteral("file"));
+  parser.addOption(learn);
+  parser.addOption(task);
   parser.addOption(scene);
   parser.addOption(timeScale);
   parser.process(app);
@@ -40,6 +48,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   window.state().simTimeScale = scale;
+  window.state().learnFromScene = parser.isSet(learn);
+  if (parser.isSet(task)) window.OpenProject(parser.value(task).toStdString());
   if (parser.isSet(simulator) || parser.isSet(scene)) {
     QString port = QString::fromUtf8(qzv::ui::kBuiltInSimulator);
     if (parser.isSet(scene))
@@ -47,5 +57,9 @@ int main(int argc, char** argv) {
     window.stationPage().SetPortText(port.toStdString());
   }
   window.show();
+  if (parser.isSet(simulator) || parser.isSet(scene)) {
+    window.ConnectInstrument();
+    window.ShowTab(QStringLiteral("测量"));
+  }
   return QApplication::exec();
 }

@@ -73,7 +73,7 @@ TcircleMeasForm::TcircleMeasForm(QWidget* parent) : QMainWindow(parent) {
 
   measurePage_->startRefusal = [this] { return StartRefusal(); };
   connect(measurePage_, &MeasurePage::captionChanged, this, &QMainWindow::setWindowTitle);
-  connect(stationPage_, &StationPage::connectRequested, this, &TcircleMeasForm::ConnectRequested);
+  connect(stationPage_, &StationPage::connectRequested, this, &TcircleMeasForm::ConnectInstrument);
   connect(state_.get(), &MainState::documentChanged, this, &TcircleMeasForm::DocumentChanged);
   connect(state_.get(), &MainState::runStateChanged, this, [this](bool running) {
     if (!running && closeAfterRun_)
@@ -102,6 +102,12 @@ void TcircleMeasForm::SetMainTab(const QString& caption, QWidget* page) {
   tabs_->addTab(page, caption);
 }
 
+void TcircleMeasForm::ShowTab(const QString& caption) {
+  for (int i = 0; i < tabs_->count(); ++i) {
+    if (tabs_->tabText(i) == caption) tabs_->setCurrentIndex(i);
+  }
+}
+
 std::string TcircleMeasForm::ProjectPath() const {
   return state_->ProjectDir();
 }
@@ -114,7 +120,6 @@ void TcircleMeasForm::OpenProject(const std::string& path) {
   const std::filesystem::path file(path);
   state_->SetProject(file.parent_path().string());
   taskPage_->OpenTaskFile(path);
-  stationPage_->ShowSettings(CollectSettings());
 }
 
 MainSettings TcircleMeasForm::CollectSettings() const {
@@ -179,7 +184,7 @@ std::string TcircleMeasForm::StartRefusal() {
   return stationPage_->InvalidField();
 }
 
-void TcircleMeasForm::ConnectRequested() {
+void TcircleMeasForm::ConnectInstrument() {
   statusBar()->showMessage(QStringLiteral("正在连接仪器…"));
   state_->Connect(stationPage_->PortText(), [this](const std::string& error) {
     if (error.empty()) {

@@ -10,6 +10,7 @@
 #include "foundation/text.h"
 #include "instrument/connect.h"
 #include "observation/modes.h"
+#include "observation/point_learning.h"
 #include "sim/simulator.h"
 #include "ui/settings_files.h"
 
@@ -167,6 +168,7 @@ void MainState::Connect(const std::string& port, std::function<void(const std::s
           if (error->empty())
             *error = "不支持的仪器型号 " + inst.params.model;
         }
+        if (error->empty() && simulator_ && learnFromScene) LearnFromSimulatorScene();
         emit connectionChanged();
         done(*error);
       });
@@ -190,6 +192,15 @@ void MainState::AimSimulatedTelescope(const std::string& target, bool faceLeft) 
     return;
   const double hz = NormalizeAngle(prism->azimuth - scene_.orientation + (faceLeft ? 0 : kPi));
   telescope.PositionTo(hz, faceLeft ? prism->zenith : kTwoPi - prism->zenith);
+}
+
+bool MainState::LearnFromSimulatorScene() {
+  if (!simulator_) return false;
+  for (const sim::Prism& prism : simulator_->simulator().instrument().prisms()) {
+    SetLearnedPosition(doc.learnGrid, prism.name, prism.azimuth - scene_.orientation, prism.zenith, prism.slope);
+  }
+  emit documentChanged();
+  return true;
 }
 
 bool MainState::StartWorker() {

@@ -122,6 +122,13 @@ StationPage::StationPage(MainState& state, QWidget* parent) : QWidget(parent), s
   connect(sendAirButton_, &QPushButton::clicked, this, &StationPage::SendAtmosphere);
   connect(readAirButton_, &QPushButton::clicked, this, &StationPage::ReadAtmosphere);
   connect(&state_, &MainState::connectionChanged, this, &StationPage::ShowConnection);
+  // A task file or the worker may name the station.
+  connect(&state_, &MainState::documentChanged, this, [this] {
+    const QString name = Q(state_.doc.recording.stationNameEdit);
+    if (!name.isEmpty() && !stationNameBox_->hasFocus() && stationNameBox_->currentText() != name) {
+      stationNameBox_->setEditText(name);
+    }
+  });
   auto enable = [this] {
     const bool free = !state_.Running() && !state_.InstrumentBusy();
     connectButton_->setEnabled(free);

@@ -40,6 +40,10 @@ class TcircleMeasForm : public QMainWindow, public Tform_prj {
   // Adds a page as a main tab in place of the placeholder with that caption
   // ("数据", "检查").
   void SetMainTab(const QString& caption, QWidget* page);
+  // "连接仪器" with the port of the station page.
+  void ConnectInstrument();
+  // Brings a main tab ("设置", "任务", "测量", "数据", "检查") to front.
+  void ShowTab(const QString& caption);
 
   // Tform_prj
   bool RestoresLastProject() const override { return true; }
@@ -57,7 +61,6 @@ class TcircleMeasForm : public QMainWindow, public Tform_prj {
  private:
   MainSettings CollectSettings() const;
   void ShowSettings(const MainSettings& settings);
-  void ConnectRequested();  // Button29Click
   void DocumentChanged();
   std::string StartRefusal();
   // The closing steps once no run is left: settings written, an unsaved

@@ -67,6 +67,12 @@ class MainState : public QObject {
   // The simulated operator aims at a target of the built-in simulator's
   // scene (nothing without it).
   void AimSimulatedTelescope(const std::string& target, bool faceLeft);
+  // The learned positions of every target of the built-in simulator's scene
+  // (a demonstration without aiming at each target first). False without
+  // the simulator.
+  bool LearnFromSimulatorScene();
+  // After every connection to the built-in simulator.
+  bool learnFromScene = false;
 
   // --- measurement ---
   bool Running() const { return worker_ != nullptr; }
