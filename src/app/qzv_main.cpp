@@ -28,9 +28,10 @@ int main(int argc, char** argv) {
       QStringLiteral("Speed of the built-in simulator: 1 real time, 0 no waits."), QStringLiteral("factor"),
       QStringLiteral("1"));
   parser.addOption(simulator);
-  const QCommandLineOption learn(QStringLiteral("learn-from-scene"),
-                                 QStringLiteral("Learn every target of the built-in simulator's scene when it is "
-                                                "connected (a demonstration without aiming first)."));
+  const QCommandLineOption learn(
+      QStringLiteral("learn-from-scene"),
+      QStringLiteral("Learn every target of the built-in simulator's scene when it is "
+                     "connected (a demonstration without aiming first)."));
   const QCommandLineOption task(QStringLiteral("task"),
                                 QStringLiteral("Open a set task file; its folder becomes the project."),
                                 QStringLiteral("file"));
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
   }
   window.state().simTimeScale = scale;
   window.state().learnFromScene = parser.isSet(learn);
-  if (parser.isSet(task)) window.OpenProject(parser.value(task).toStdString());
+  if (parser.isSet(task))
+    window.OpenProject(parser.value(task).toStdString());
   if (parser.isSet(simulator) || parser.isSet(scene)) {
     QString port = QString::fromUtf8(qzv::ui::kBuiltInSimulator);
     if (parser.isSet(scene))

@@ -104,7 +104,8 @@ void TcircleMeasForm::SetMainTab(const QString& caption, QWidget* page) {
 
 void TcircleMeasForm::ShowTab(const QString& caption) {
   for (int i = 0; i < tabs_->count(); ++i) {
-    if (tabs_->tabText(i) == caption) tabs_->setCurrentIndex(i);
+    if (tabs_->tabText(i) == caption)
+      tabs_->setCurrentIndex(i);
   }
 }
 

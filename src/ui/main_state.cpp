@@ -168,7 +168,8 @@ void MainState::Connect(const std::string& port, std::function<void(const std::s
           if (error->empty())
             *error = "不支持的仪器型号 " + inst.params.model;
         }
-        if (error->empty() && simulator_ && learnFromScene) LearnFromSimulatorScene();
+        if (error->empty() && simulator_ && learnFromScene)
+          LearnFromSimulatorScene();
         emit connectionChanged();
         done(*error);
       });
@@ -195,9 +196,11 @@ void MainState::AimSimulatedTelescope(const std::string& target, bool faceLeft) 
 }
 
 bool MainState::LearnFromSimulatorScene() {
-  if (!simulator_) return false;
+  if (!simulator_)
+    return false;
   for (const sim::Prism& prism : simulator_->simulator().instrument().prisms()) {
-    SetLearnedPosition(doc.learnGrid, prism.name, prism.azimuth - scene_.orientation, prism.zenith, prism.slope);
+    SetLearnedPosition(doc.learnGrid, prism.name, prism.azimuth - scene_.orientation, prism.zenith,
+                       prism.slope);
   }
   emit documentChanged();
   return true;

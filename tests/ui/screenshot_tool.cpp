@@ -33,7 +33,8 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
   QElapsedTimer timer;
   timer.start();
   while (!done()) {
-    if (timer.elapsed() > ms) return false;
+    if (timer.elapsed() > ms)
+      return false;
     QApplication::processEvents(QEventLoop::AllEvents, 20);
     QThread::msleep(5);
   }
@@ -43,7 +44,8 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
 void Shot(QWidget& widget, const QString& name) {
   WaitFor([] { return false; }, 300);  // let layouts and paints settle
   const QString path = outDir + "/" + name + ".png";
-  if (!widget.grab().save(path)) std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+  if (!widget.grab().save(path))
+    std::fprintf(stderr, "could not write %s\n", qPrintable(path));
   std::printf("%s\n", qPrintable(path));
 }
 
