@@ -54,7 +54,8 @@ inline constexpr double kFaceDifferenceLimit = 60;  // arc seconds
 
 class TmeasWorker {
  public:
-  // limits: the tolerance controls taken at start.
+  // limits: the tolerance controls taken at start (the limits beyond the
+  // 16 bytes are taken from doc at the same moment).
   TmeasWorker(MeasurementDocument& doc, TTheodoliteServer& instrument, ObservationHost& host,
               const TsurveyLimits& limits);
   // Ends the run the way "结束" does and waits for the thread.
@@ -143,6 +144,7 @@ class TmeasWorker {
   TTheodoliteServer& instrument_;
   ObservationHost& host_;
   TsurveyLimits workLimits_;
+  ExtraLimits workExtra_;
   SynchronisedPrompts instrumentPrompts_;
 
   std::thread thread_;
