@@ -54,7 +54,8 @@ ToleranceCheckResult CheckTolerances(bool createSets, bool excludeFlagged, TstnS
 ToleranceCheckResult CheckTolerancesAfterLastSet(CheckMode mode, bool excludeFlaggedBox, TstnSurveydata& data,
                                                  const StringList& names, const StationHeader& header,
                                                  const TsurveyLimits& limits, SetTask& task,
-                                                 SupplementaryState& supplementary, const ExtraLimits& extra) {
+                                                 SupplementaryState& supplementary,
+                                                 const ExtraLimits& extra) {
   supplementary.setsBeforeCheck = task.Count();
   if (mode == CheckMode::automatic) {
     return CheckTolerances(true, true, data, names, header, limits, task, supplementary, extra);

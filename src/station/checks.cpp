@@ -48,7 +48,8 @@ void AddFindings(StationCheck& check, CheckQuantity q, const std::vector<ValueGr
 }
 
 // The 2C groups of the steep sights only.
-std::vector<ValueGroup> SteepTwoCGroups(const TDirsvydatas& sets, const TstnSurveydata& data, double steepDeg) {
+std::vector<ValueGroup> SteepTwoCGroups(const TDirsvydatas& sets, const TstnSurveydata& data,
+                                        double steepDeg) {
   std::vector<std::vector<bool>> steep;
   for (const TDirSvy1Set& set : sets) {
     steep.push_back(SteepSights(set, data, steepDeg));
@@ -83,7 +84,8 @@ void CheckFaceDistances(StationCheck& c, double limitMm) {
       if (std::fabs(diff) <= limitMm + 1e-6) {
         continue;
       }
-      c.faceDistance.push_back({static_cast<std::int32_t>(g), static_cast<std::int32_t>(i), kFlagOutOfTolerance});
+      c.faceDistance.push_back(
+          {static_cast<std::int32_t>(g), static_cast<std::int32_t>(i), kFlagOutOfTolerance});
       CheckFinding f;
       f.quantity = CheckQuantity::faceDistance;
       f.setIndex = v.setIndex;

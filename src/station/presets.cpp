@@ -70,18 +70,18 @@ constexpr bool kUnconfirmed = false;
 
 // GB 50026-2007 工程测量规范
 constexpr const char* kGb = "GB 50026-2007 工程测量规范";
-constexpr const char* kGbDirections = "GB 50026-2007 表3.3.8";         // 水平角方向观测法的技术要求
-constexpr const char* kGbSteep = "GB 50026-2007 表3.3.8 注2";         // 垂直角超过±3°时2C按相邻测回比较
-constexpr const char* kGbClosing = "GB 50026-2007 3.3.8条第2款";      // 方向不多于3个时可不归零
-constexpr const char* kGbTraverseSets = "GB 50026-2007 表3.3.1";      // 导线测量的主要技术要求（测回数）
-constexpr const char* kGbEdm = "GB 50026-2007 3.3节 测距的主要技术要求表";  // 表号待核
+constexpr const char* kGbDirections = "GB 50026-2007 表3.3.8";  // 水平角方向观测法的技术要求
+constexpr const char* kGbSteep = "GB 50026-2007 表3.3.8 注2";  // 垂直角超过±3°时2C按相邻测回比较
+constexpr const char* kGbClosing = "GB 50026-2007 3.3.8条第2款";  // 方向不多于3个时可不归零
+constexpr const char* kGbTraverseSets = "GB 50026-2007 表3.3.1";  // 导线测量的主要技术要求（测回数）
+constexpr const char* kGbEdm = "GB 50026-2007 3.3节 测距的主要技术要求表";              // 表号待核
 constexpr const char* kGbEdmReadings = "GB 50026-2007 3.3节 测距的主要技术要求表 注1";  // 一测回读数2~4次
 constexpr const char* kGbTrigHeight = "GB 50026-2007 表4.3.3";  // 电磁波测距三角高程观测的主要技术要求
 
 // TB 10601-2009 高速铁路工程测量规范
 constexpr const char* kTb = "TB 10601-2009 高速铁路工程测量规范";
 constexpr const char* kTbDirections = "TB 10601-2009 CPⅢ平面网水平方向观测技术要求表";  // 表号待核
-constexpr const char* kTbDistances = "TB 10601-2009 CPⅢ平面网距离观测技术要求表";    // 表号待核
+constexpr const char* kTbDistances = "TB 10601-2009 CPⅢ平面网距离观测技术要求表";       // 表号待核
 
 struct Entry {
   const char* field;
@@ -246,7 +246,8 @@ const TolerancePreset* FindPreset(const std::vector<TolerancePreset>& presets, s
   return nullptr;
 }
 
-const TolerancePreset* MatchingPreset(const std::vector<TolerancePreset>& presets, const PresetLimits& values) {
+const TolerancePreset* MatchingPreset(const std::vector<TolerancePreset>& presets,
+                                      const PresetLimits& values) {
   for (const TolerancePreset& p : presets) {
     if (p.values == values) {
       return &p;

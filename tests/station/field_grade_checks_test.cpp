@@ -24,7 +24,6 @@ double Shift(double dms, double seconds) {
   return RadToDms(DmsToRad(dms) + seconds / kSecondsPerRadian);
 }
 
-
 // Three targets in sets of one station: A(1) and C(3) level, B(2) with the
 // given face-left zenith distance; B's 2C per set as given, A and C +2″.
 TstnSurveydata SightsStation(double zenithB, std::initializer_list<double> twoCOfB) {
@@ -119,8 +118,10 @@ TEST(SteepSights, AreComparedBetweenSetsWithTheLimitWithinASet) {
     std::size_t findings;
   };
   const Case cases[] = {
-      {"at the limit", 90, 1, 3, 0},      {"just under", 89, 1, 3, 0},
-      {"just over", 91, 1, 3, 2},         {"rule off", 200, 1, 0, 0},
+      {"at the limit", 90, 1, 3, 0},
+      {"just under", 89, 1, 3, 0},
+      {"just over", 91, 1, 3, 2},
+      {"rule off", 200, 1, 0, 0},
       {"no check within sets", 200, 0, 3, 0},
   };
   for (const Case& c : cases) {
@@ -167,9 +168,9 @@ TEST(FaceDistances, AtJustUnderAndJustOverTheLimit) {
     bool fails;
   };
   const Case cases[] = {
-      {"at the limit", 100.0010, 1, false},    {"just under", 100.0009, 1, false},
-      {"just over", 100.0011, 1, true},        {"face right shorter", 99.9989, 1, true},
-      {"1.5 mm", 100.0015, 1, true},           {"1.5 mm, check off", 100.0015, 0, false},
+      {"at the limit", 100.0010, 1, false},   {"just under", 100.0009, 1, false},
+      {"just over", 100.0011, 1, true},       {"face right shorter", 99.9989, 1, true},
+      {"1.5 mm", 100.0015, 1, true},          {"1.5 mm, check off", 100.0015, 0, false},
       {"face right not read", 0.0, 1, false},
   };
   for (const Case& c : cases) {
@@ -226,11 +227,8 @@ TEST(GradeRows, StoredStationsGiveTheFindingsTheyAlwaysGave) {
   // Counts of the checks as they stood before the checks beyond the 16
   // bytes existed.
   const Case cases[] = {
-      {"data/KZ07.txt", 2, 0},
-      {"data/KZ07.txt", 0, 0},
-      {"data/KZ07_outliers.txt", 2, 3},
-      {"data/KZ07_outliers.txt", 1, 3},
-      {"data/KZ07_outliers.txt", 0, 4},
+      {"data/KZ07.txt", 2, 0},          {"data/KZ07.txt", 0, 0},          {"data/KZ07_outliers.txt", 2, 3},
+      {"data/KZ07_outliers.txt", 1, 3}, {"data/KZ07_outliers.txt", 0, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " grade " + std::to_string(c.grade));

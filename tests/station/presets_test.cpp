@@ -244,8 +244,8 @@ TEST(UserPresets, AFileThatCannotBeReadIsNotOverwritten) {
 TEST(UserPresets, NamesThatCannotBeStoredAreRefused) {
   TempDir dir;
   const std::string path = dir.File("TOLPRESETS.TXT");
-  for (const std::string& name : {std::string(""), std::string(" A"), std::string("A]"),
-                                  std::string("a\nb"), std::string("GB 50026 四等及以上 1″级仪器")}) {
+  for (const std::string& name : {std::string(""), std::string(" A"), std::string("A]"), std::string("a\nb"),
+                                  std::string("GB 50026 四等及以上 1″级仪器")}) {
     SCOPED_TRACE(name);
     EXPECT_NE(SaveUserPreset(path, name, PresetLimits{}), "");
   }

@@ -125,6 +125,9 @@ class TmeasWorker {
   bool PointingPass(int& rejections);
   // The aim of an automatic pointing from the learned position.
   void AimAtLearnedPosition();
+  // An automatic aiming that read hz, v (d.ms) farther from the aim than
+  // the aiming window: the recognition stood on another prism.
+  bool AimedOffThePrism(double hzDms, double vDms) const;
   bool AskAfterRejections();
   // Counts a rejected pass (a pass whose checks passed resets the count;
   // a pass that only collected a reading leaves it); after five in a row

@@ -39,11 +39,11 @@ struct StationCheck {
   TDirsvydatas directions;
   TZsvydatas zeniths;
   TZsvydatas distances;
-  TsvydataLocations twoC;        // in directions
-  TsvydataLocations dirDiff;     // in directions
-  TsvydataLocations indexError;  // in zeniths
-  TsvydataLocations vertical;    // in zeniths
-  TsvydataLocations distance;    // in distances
+  TsvydataLocations twoC;          // in directions
+  TsvydataLocations dirDiff;       // in directions
+  TsvydataLocations indexError;    // in zeniths
+  TsvydataLocations vertical;      // in zeniths
+  TsvydataLocations distance;      // in distances
   TsvydataLocations steepTwoC;     // in directions: steep sights across sets
   TsvydataLocations faceDistance;  // in distances: face left against face right
   // Every failing value, in check order (direction differences, 2C, steep

@@ -7,7 +7,8 @@
 // The window's page "限差" lists AllPresets() in its combo "规范", shows
 // PresetNameOf() for the values in its fields ("自定义" once a field was
 // edited), ClauseOf() beside each field, and on choosing a preset asks
-// before SetTaskSetCount(task, RequiredSets()) changes an existing task.
+// before SetTask::SetCount(RequiredSets()) changes an existing task
+// (SetCountChanges, observation/set_task.h).
 
 #include <array>
 #include <cstdint>
@@ -68,7 +69,8 @@ std::vector<TolerancePreset> AllPresets(const std::vector<TolerancePreset>& user
 // By id or name (the first match); nullptr when none.
 const TolerancePreset* FindPreset(const std::vector<TolerancePreset>& presets, std::string_view idOrName);
 // The preset whose every value equals values; nullptr when none.
-const TolerancePreset* MatchingPreset(const std::vector<TolerancePreset>& presets, const PresetLimits& values);
+const TolerancePreset* MatchingPreset(const std::vector<TolerancePreset>& presets,
+                                      const PresetLimits& values);
 // The matching preset's name, or "自定义".
 std::string PresetNameOf(const std::vector<TolerancePreset>& presets, const PresetLimits& values);
 
