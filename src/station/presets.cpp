@@ -74,14 +74,15 @@ constexpr const char* kGbDirections = "GB 50026-2007 表3.3.8";  // 水平角方
 constexpr const char* kGbSteep = "GB 50026-2007 表3.3.8 注2";  // 垂直角超过±3°时2C按相邻测回比较
 constexpr const char* kGbClosing = "GB 50026-2007 3.3.8条第2款";  // 方向不多于3个时可不归零
 constexpr const char* kGbTraverseSets = "GB 50026-2007 表3.3.1";  // 导线测量的主要技术要求（测回数）
-constexpr const char* kGbEdm = "GB 50026-2007 3.3节 测距的主要技术要求表";              // 表号待核
+constexpr const char* kGbEdm = "GB 50026-2007 3.3节 测距的主要技术要求表";  // table number unconfirmed
 constexpr const char* kGbEdmReadings = "GB 50026-2007 3.3节 测距的主要技术要求表 注1";  // 一测回读数2~4次
 constexpr const char* kGbTrigHeight = "GB 50026-2007 表4.3.3";  // 电磁波测距三角高程观测的主要技术要求
 
 // TB 10601-2009 高速铁路工程测量规范
 constexpr const char* kTb = "TB 10601-2009 高速铁路工程测量规范";
-constexpr const char* kTbDirections = "TB 10601-2009 CPⅢ平面网水平方向观测技术要求表";  // 表号待核
-constexpr const char* kTbDistances = "TB 10601-2009 CPⅢ平面网距离观测技术要求表";       // 表号待核
+constexpr const char* kTbDirections =
+    "TB 10601-2009 CPⅢ平面网水平方向观测技术要求表";                               // table number unconfirmed
+constexpr const char* kTbDistances = "TB 10601-2009 CPⅢ平面网距离观测技术要求表";  // table number unconfirmed
 
 struct Entry {
   const char* field;
@@ -91,7 +92,7 @@ struct Entry {
 };
 
 TolerancePreset Make(const char* id, const char* name, const char* standard, int grade,
-                     std::initializer_list<Entry> entries) {
+                     const std::vector<Entry>& entries) {
   TolerancePreset p;
   p.id = id;
   p.name = name;
@@ -109,101 +110,63 @@ TolerancePreset Make(const char* id, const char* name, const char* standard, int
   return p;
 }
 
-// Closing on the initial direction, and the steep-sight rule, as every
-// GB 50026 direction preset has them.
-constexpr Entry kGbClosingAbove{"closeAbove", 3, kGbClosing, kConfirmed};
-constexpr Entry kGbCheckClosing{"checkClosing", 1, kGbClosing, kConfirmed};
-constexpr Entry kGbSteepRule{"steepSightDeg", 3, kGbSteep, kConfirmed};
+// A GB 50026 direction row (2C limit 0: the table sets none, and the 2C
+// checks are off) with the traverse's set count, closing on the initial
+// direction and the steep-sight rule.
+std::vector<Entry> GbDirections(int sets, int twoC, int closing, int direction) {
+  const bool has2C = twoC > 0;
+  return {
+      {"dirSets", sets, kGbTraverseSets, kUnconfirmed},
+      {"check2CInSet", has2C ? 1 : 0, kGbDirections, kUnconfirmed},
+      {"max2CInSet", has2C ? twoC : 255, has2C ? kGbDirections : nullptr, kUnconfirmed},
+      // No limit across sets in the standard: the program's check across
+      // sets takes the limit within a set.
+      {"max2CBetweenSets", has2C ? twoC : 255, nullptr, kUnconfirmed},
+      {"maxClosing", closing, kGbDirections, kUnconfirmed},
+      {"maxDirBetweenSets", direction, kGbDirections, kUnconfirmed},
+      {"closeAbove", 3, kGbClosing, kConfirmed},
+      {"checkClosing", 1, kGbClosing, kConfirmed},
+      {"steepSightDeg", 3, kGbSteep, kConfirmed},
+  };
+}
+
+// A CPⅢ plane network: 2C compared between sets only; distances with every
+// set, each face read once.
+std::vector<Entry> Cp3(int sets) {
+  return {
+      {"dirSets", sets, kTbDirections, kUnconfirmed},
+      {"check2CInSet", 0, kTbDirections, kUnconfirmed},
+      {"max2CInSet", 9, nullptr, kUnconfirmed},
+      {"max2CBetweenSets", 9, kTbDirections, kUnconfirmed},
+      {"maxClosing", 6, kTbDirections, kUnconfirmed},
+      {"maxDirBetweenSets", 6, kTbDirections, kUnconfirmed},
+      {"distSets", sets, kTbDistances, kUnconfirmed},
+      {"distReadings", 1, nullptr, kUnconfirmed},
+      {"maxDistBetweenSets", 1, kTbDistances, kUnconfirmed},
+      {"maxFaceDistDiff", 1, kTbDistances, kUnconfirmed},
+  };
+}
 
 std::vector<TolerancePreset> MakeBuiltIns() {
-  std::vector<TolerancePreset> p;
-  p.push_back(Make("gb50026-4-1", "GB 50026 四等及以上 1″级仪器", kGb, 1,
-                   {{"dirSets", 4, kGbTraverseSets, kUnconfirmed},
-                    {"check2CInSet", 1, kGbDirections, kUnconfirmed},
-                    {"max2CInSet", 9, kGbDirections, kUnconfirmed},
-                    // No limit across sets in the standard: the program's
-                    // check across sets uses the limit within a set.
-                    {"max2CBetweenSets", 9, nullptr, false},
-                    {"maxClosing", 6, kGbDirections, kUnconfirmed},
-                    {"maxDirBetweenSets", 6, kGbDirections, kUnconfirmed},
-                    kGbClosingAbove,
-                    kGbCheckClosing,
-                    kGbSteepRule}));
-  p.push_back(Make("gb50026-4-2", "GB 50026 四等及以上 2″级仪器", kGb, 2,
-                   {{"dirSets", 6, kGbTraverseSets, kUnconfirmed},
-                    {"check2CInSet", 1, kGbDirections, kUnconfirmed},
-                    {"max2CInSet", 13, kGbDirections, kUnconfirmed},
-                    {"max2CBetweenSets", 13, nullptr, false},
-                    {"maxClosing", 8, kGbDirections, kUnconfirmed},
-                    {"maxDirBetweenSets", 9, kGbDirections, kUnconfirmed},
-                    kGbClosingAbove,
-                    kGbCheckClosing,
-                    kGbSteepRule}));
-  p.push_back(Make("gb50026-1-2", "GB 50026 一级及以下 2″级仪器", kGb, 2,
-                   {{"dirSets", 2, kGbTraverseSets, kUnconfirmed},
-                    {"check2CInSet", 1, kGbDirections, kUnconfirmed},
-                    {"max2CInSet", 18, kGbDirections, kUnconfirmed},
-                    {"max2CBetweenSets", 18, nullptr, false},
-                    {"maxClosing", 12, kGbDirections, kUnconfirmed},
-                    {"maxDirBetweenSets", 12, kGbDirections, kUnconfirmed},
-                    kGbClosingAbove,
-                    kGbCheckClosing,
-                    kGbSteepRule}));
-  // The table sets no 2C limit for 6″ instruments: the 2C checks are off.
-  p.push_back(Make("gb50026-1-6", "GB 50026 一级及以下 6″级仪器", kGb, 2,
-                   {{"dirSets", 4, kGbTraverseSets, kUnconfirmed},
-                    {"check2CInSet", 0, kGbDirections, kUnconfirmed},
-                    {"max2CInSet", 255, nullptr, false},
-                    {"max2CBetweenSets", 255, nullptr, false},
-                    {"maxClosing", 18, kGbDirections, kUnconfirmed},
-                    {"maxDirBetweenSets", 24, kGbDirections, kUnconfirmed},
-                    kGbClosingAbove,
-                    kGbCheckClosing,
-                    kGbSteepRule}));
   // A 四等 traverse with a 2″ instrument and a 5 mm distance meter, heights
   // by trigonometric heighting.
-  p.push_back(Make("gb50026-4-edm", "GB 50026 四等 测距与三角高程", kGb, 2,
-                   {{"dirSets", 6, kGbTraverseSets, kUnconfirmed},
-                    {"check2CInSet", 1, kGbDirections, kUnconfirmed},
-                    {"max2CInSet", 13, kGbDirections, kUnconfirmed},
-                    {"max2CBetweenSets", 13, nullptr, false},
-                    {"maxClosing", 8, kGbDirections, kUnconfirmed},
-                    {"maxDirBetweenSets", 9, kGbDirections, kUnconfirmed},
-                    {"zenSets", 3, kGbTrigHeight, kUnconfirmed},
-                    {"maxIndexInSet", 7, kGbTrigHeight, kUnconfirmed},
-                    {"maxVertBetweenSets", 7, kGbTrigHeight, kUnconfirmed},
-                    {"distSets", 2, kGbEdm, kUnconfirmed},
-                    {"distReadings", 2, kGbEdmReadings, kUnconfirmed},
-                    {"maxReadingSpread", 5, kGbEdm, kUnconfirmed},
-                    {"maxDistBetweenSets", 7, kGbEdm, kUnconfirmed},
-                    kGbClosingAbove,
-                    kGbCheckClosing,
-                    kGbSteepRule}));
-  // CPⅢ: 2C compared between sets only; distances with every set, each
-  // face read once.
-  p.push_back(Make("tb10601-cp3-0.5", "TB 10601 CPⅢ 0.5″级仪器", kTb, 0,
-                   {{"dirSets", 2, kTbDirections, kUnconfirmed},
-                    {"check2CInSet", 0, kTbDirections, kUnconfirmed},
-                    {"max2CInSet", 9, nullptr, false},
-                    {"max2CBetweenSets", 9, kTbDirections, kUnconfirmed},
-                    {"maxClosing", 6, kTbDirections, kUnconfirmed},
-                    {"maxDirBetweenSets", 6, kTbDirections, kUnconfirmed},
-                    {"distSets", 2, kTbDistances, kUnconfirmed},
-                    {"distReadings", 1, nullptr, false},
-                    {"maxDistBetweenSets", 1, kTbDistances, kUnconfirmed},
-                    {"maxFaceDistDiff", 1, kTbDistances, kUnconfirmed}}));
-  p.push_back(Make("tb10601-cp3-1", "TB 10601 CPⅢ 1″级仪器", kTb, 1,
-                   {{"dirSets", 3, kTbDirections, kUnconfirmed},
-                    {"check2CInSet", 0, kTbDirections, kUnconfirmed},
-                    {"max2CInSet", 9, nullptr, false},
-                    {"max2CBetweenSets", 9, kTbDirections, kUnconfirmed},
-                    {"maxClosing", 6, kTbDirections, kUnconfirmed},
-                    {"maxDirBetweenSets", 6, kTbDirections, kUnconfirmed},
-                    {"distSets", 3, kTbDistances, kUnconfirmed},
-                    {"distReadings", 1, nullptr, false},
-                    {"maxDistBetweenSets", 1, kTbDistances, kUnconfirmed},
-                    {"maxFaceDistDiff", 1, kTbDistances, kUnconfirmed}}));
-  return p;
+  std::vector<Entry> edm = GbDirections(6, 13, 8, 9);
+  edm.insert(edm.end(), {{"zenSets", 3, kGbTrigHeight, kUnconfirmed},
+                         {"maxIndexInSet", 7, kGbTrigHeight, kUnconfirmed},
+                         {"maxVertBetweenSets", 7, kGbTrigHeight, kUnconfirmed},
+                         {"distSets", 2, kGbEdm, kUnconfirmed},
+                         {"distReadings", 2, kGbEdmReadings, kUnconfirmed},
+                         {"maxReadingSpread", 5, kGbEdm, kUnconfirmed},
+                         {"maxDistBetweenSets", 7, kGbEdm, kUnconfirmed}});
+  return {
+      Make("gb50026-4-1", "GB 50026 四等及以上 1″级仪器", kGb, 1, GbDirections(4, 9, 6, 6)),
+      Make("gb50026-4-2", "GB 50026 四等及以上 2″级仪器", kGb, 2, GbDirections(6, 13, 8, 9)),
+      Make("gb50026-1-2", "GB 50026 一级及以下 2″级仪器", kGb, 2, GbDirections(2, 18, 12, 12)),
+      Make("gb50026-1-6", "GB 50026 一级及以下 6″级仪器", kGb, 2, GbDirections(4, 0, 18, 24)),
+      Make("gb50026-4-edm", "GB 50026 四等 测距与三角高程", kGb, 2, edm),
+      Make("tb10601-cp3-0.5", "TB 10601 CPⅢ 0.5″级仪器", kTb, 0, Cp3(2)),
+      Make("tb10601-cp3-1", "TB 10601 CPⅢ 1″级仪器", kTb, 1, Cp3(3)),
+  };
 }
 
 // ---- the user file ----

@@ -18,11 +18,8 @@ namespace qzv {
 namespace {
 
 using testing::Set;
+using testing::Shift;
 using testing::Target;
-
-double Shift(double dms, double seconds) {
-  return RadToDms(DmsToRad(dms) + seconds / kSecondsPerRadian);
-}
 
 // Three targets in sets of one station: A(1) and C(3) level, B(2) with the
 // given face-left zenith distance; B's 2C per set as given, A and C +2″.
