@@ -324,18 +324,25 @@ UserPresets ReadUserPresets(const std::string& path) {
   return ParseUserPresets(LoadListIfExists(path), path);
 }
 
-std::string WriteUserPresets(const std::string& path, const std::vector<TolerancePreset>& presets) {
+StringList UserPresetsLines(const std::vector<TolerancePreset>& presets) {
   StringList lines{"# qzv tolerance presets: [name], then field=value (0-255)"};
   for (const TolerancePreset& p : presets) {
-    if (const std::string problem = UserPresetNameProblem(p.name); !problem.empty()) {
-      return problem;
-    }
     lines.push_back("[" + p.name + "]");
     for (int i = 0; i < kPresetFieldCount; ++i) {
       lines.push_back(std::string(kPresetFieldNames[static_cast<std::size_t>(i)]) + "=" +
                       std::to_string(PresetField(p.values, i)));
     }
   }
+  return lines;
+}
+
+std::string WriteUserPresets(const std::string& path, const std::vector<TolerancePreset>& presets) {
+  for (const TolerancePreset& p : presets) {
+    if (const std::string problem = UserPresetNameProblem(p.name); !problem.empty()) {
+      return problem;
+    }
+  }
+  const StringList lines = UserPresetsLines(presets);
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   std::error_code ec;
   if (!folder.empty() && !std::filesystem::exists(folder, ec)) {

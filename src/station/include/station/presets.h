@@ -93,6 +93,8 @@ UserPresets ParseUserPresets(const StringList& lines, const std::string& source)
 // Rejected names: empty, with "[", "]" or a line break, or a built-in
 // preset's id or name. Empty text when acceptable, else why not.
 std::string UserPresetNameProblem(std::string_view name);
+// The file's lines for presets (names not checked).
+StringList UserPresetsLines(const std::vector<TolerancePreset>& presets);
 // Writes presets atomically (the settings folder is created when missing);
 // empty text on success, else the message.
 std::string WriteUserPresets(const std::string& path, const std::vector<TolerancePreset>& presets);
