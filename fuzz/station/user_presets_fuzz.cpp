@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   for (std::size_t i = 0; i < read.presets.size(); ++i) {
-    if (again.presets[i].name != read.presets[i].name || !(again.presets[i].values == read.presets[i].values)) {
+    if (again.presets[i].name != read.presets[i].name ||
+        !(again.presets[i].values == read.presets[i].values)) {
       std::abort();
     }
   }

@@ -63,6 +63,9 @@ constexpr const char* kUsage =
     "--learn-from-scene learned positions from the simulator's scene (a first station)\n"
     "--prism-spacing M  distance between neighbouring prisms; sets the aiming window (default 2)\n";
 
+// Rounds of supplementary sets observed without an operator to decide.
+constexpr int kSupplementaryRounds = 3;
+
 struct Options {
   std::string project, task, scene, simModel, port, comm, inst, station;
   LimitOptions limits;
@@ -407,10 +410,20 @@ int RunObserve(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kExitFindings;
   }
   bool endedEarly = false;
+  int supplementaryRounds = 0;
   while (!worker->Finished()) {
     if (worker->WaitHeld(std::chrono::minutes(10))) {
-      if (host.TakeSupplementary()) {
+      if (host.TakeSupplementary() && ++supplementaryRounds <= kSupplementaryRounds) {
         worker->Continue();
+      } else if (supplementaryRounds > kSupplementaryRounds) {
+        // A fault that every supplementary set repeats (a face-dependent
+        // distance error of the instrument, say) would be observed again
+        // for ever: the operator at the window presses "结束" here.
+        out << "! supplementary sets still failing after " << kSupplementaryRounds
+            << " rounds: the measurement ends\n";
+        endedEarly = true;
+        worker->End();
+        break;
       } else {
         // Held for anything else (targets not learned): nobody can help.
         endedEarly = true;
@@ -418,7 +431,9 @@ int RunObserve(const std::vector<std::string>& args, std::ostream& out, std::ost
       }
     }
   }
-  worker->WaitFinished(std::chrono::minutes(1));
+  // Ending saves the station first.
+  while (!worker->WaitFinished(std::chrono::minutes(1))) {
+  }
   const double wallMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
   instrument->Disconnect();
