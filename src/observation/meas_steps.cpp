@@ -215,9 +215,11 @@ int CheckClosing(const Tgeneral1Set& set, int startTarget, bool faceLeft, const 
   return host.AskRetryIgnore("警告", "半测回归零差超限！需要重测?") ? kCheckRepeat : kCheckAccepted;
 }
 
-bool TwoCSpreadFails(const TstnSurveydata& data, int setIndex, const TsurveyLimits& limits) {
+bool TwoCSpreadFails(const TstnSurveydata& data, int setIndex, const TsurveyLimits& limits,
+                     const ExtraLimits& extra) {
   const TDirSvy1Set directions = SetDirections(setIndex, false, data);
-  return !Check2CInSet(limits.max2CInSet, directions).empty();
+  const std::vector<bool> steep = SteepSights(directions, data, extra.steepSightDeg);
+  return !Check2CInSetLevel(limits.max2CInSet, directions, steep).empty();
 }
 
 std::string EnsureStationName(MeasurementDocument& doc, const std::tm& now) {

@@ -1,6 +1,7 @@
 // One pointing of the measurement worker: aiming, distance readings and
 // angle readings with their checks on the spot.
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/angle.h"
@@ -60,6 +61,17 @@ void TmeasWorker::AimAtLearnedPosition() {
     }
   });
   instrument_.TurnTo(left ? 1 : -1, p_.aimHz, p_.aimV);
+}
+
+bool TmeasWorker::AimedOffThePrism(double hzDms, double vDms) const {
+  if (p_.operatorAims || savedMode_ != kModeAutomatic) {
+    return false;
+  }
+  // The recognition searched only the window; nearer than the learned-
+  // position limit the operator is asked instead (below).
+  const double hzOff = std::fabs(AngleDifference(p_.aimHz, DmsToRad(hzDms)));
+  const double vOff = std::fabs(AngleDifference(p_.aimV, DmsToRad(vDms)));
+  return hzOff > std::max(p_.hzWindow, kFaceLimitRad) || vOff > std::max(p_.vWindow, kFaceLimitRad);
 }
 
 void TmeasWorker::MeasurePointing() {
@@ -143,13 +155,24 @@ bool TmeasWorker::PointingPass(int& rejections) {
       instrument_.SetATR(false);
     }
     std::string text;
+    bool distOffPrism = false;
     Sync([&] {
       if (instrument_.MeasureDistanceOrAsk()) {
         text = instrument_.LastSlopeDistanceText(false);
+        // The distance reply carries the angles it was measured at.
+        distOffPrism = instrument_.replyValues.size() >= 3 &&
+                       AimedOffThePrism(instrument_.LastHz(), instrument_.LastV());
       }
     });
     if (switchOff) {
       instrument_.SetATR(true);
+    }
+    if (distOffPrism) {
+      // Another prism's distance is no reading of this one: nothing is kept,
+      // and the next attempt starts from the learned position again.
+      AimAtLearnedPosition();
+      CheckPoint();
+      return workerCommand == cmdRun && CountRejection(rejections, true);
     }
     // A failed measurement is a reading of 0: no distance was taken.
     if (Trim(text).empty()) {
@@ -199,6 +222,7 @@ bool TmeasWorker::PointingPass(int& rejections) {
     CheckPoint();
   }
 
+  bool offPrism = false;
   if (needDir || needZen) {
     ShowStatus("测角度");
     bool measured = false;
@@ -223,6 +247,13 @@ bool TmeasWorker::PointingPass(int& rejections) {
       if (needZen) {
         z = RadTextToDms(vText);
         zOk = ZenithInRange(left, z);
+      }
+      if (AimedOffThePrism(RadTextToDms(hzText), RadTextToDms(vText))) {
+        // Never shown, stored or asked about: the pointing is measured again.
+        offPrism = true;
+        measured = false;
+        hzOk = !needDir;
+        zOk = !needZen;
       }
     }
     bool askFace = false;
@@ -314,6 +345,9 @@ bool TmeasWorker::PointingPass(int& rejections) {
   }
   if (accepted && !rejected) {
     rejections = 0;
+  }
+  if (offPrism) {
+    AimAtLearnedPosition();
   }
   return CountRejection(rejections, rejected);
 }

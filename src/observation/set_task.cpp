@@ -1,5 +1,6 @@
 #include "observation/set_task.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "instrument/operator_prompts.h"
@@ -61,6 +62,20 @@ void SetTask::Select(int index) {
   if (index >= 0 && index < Count()) {
     current_ = index;
   }
+}
+
+bool SetTask::SetCount(int count) {
+  if (!SetCountChanges(*this, count)) {
+    return false;
+  }
+  const TaskSet first = sets_.front();
+  sets_.resize(static_cast<std::size_t>(count), first);
+  current_ = std::min(current_, count - 1);
+  return true;
+}
+
+bool SetCountChanges(const SetTask& task, int count) {
+  return count >= 1 && !task.Empty() && task.Count() != count;
 }
 
 void SetTask::Clear() {

@@ -16,18 +16,6 @@ bool IsSupplementarySet(const SupplementaryState& state, int setNumber) {
 
 namespace {
 
-// Re-observation tasks from the failures of a check, merged.
-TarrList ReobservationTasks(const StationCheck& check, const TstnSurveydata& data, const StringList& names) {
-  const twoarrayInt dirRows = DirReobsRows(check.twoC, check.dirDiff, check.directions);
-  const twoarrayInt zdRows =
-      ZenDistReobsRows(check.distance, check.vertical, check.indexError, check.distances, check.zeniths);
-  TarrList dirTasks;
-  TarrList zdTasks;
-  DirReobsTasks(dirTasks, names, true, data, dirRows);
-  ZenDistReobsTasks(zdTasks, names, true, data, zdRows);
-  return MergeReobsTasks(zdTasks, dirTasks);
-}
-
 int AppendAll(SetTask& task, TarrList& pending) {
   const int count = static_cast<int>(pending.size());
   for (StringList& set : pending) {
@@ -42,13 +30,13 @@ int AppendAll(SetTask& task, TarrList& pending) {
 ToleranceCheckResult CheckTolerances(bool createSets, bool excludeFlagged, TstnSurveydata& data,
                                      const StringList& names, const StationHeader& header,
                                      const TsurveyLimits& limits, SetTask& task,
-                                     SupplementaryState& supplementary) {
+                                     SupplementaryState& supplementary, const ExtraLimits& extra) {
   ToleranceCheckResult result;
-  result.check = CheckStation(data, limits, !excludeFlagged);
+  result.check = CheckStation(data, limits, !excludeFlagged, extra);
   ApplyStationCheck(data, result.check);
   if (createSets) {
     if (!result.check.passed()) {
-      supplementary.pendingSets = ReobservationTasks(result.check, data, names);
+      supplementary.pendingSets = StationReobsTasks(names, data, result.check);
       result.tasksMade = static_cast<int>(supplementary.pendingSets.size());
       if (result.tasksMade > 0) {
         result.setsAdded = AppendAll(task, supplementary.pendingSets);
@@ -66,12 +54,13 @@ ToleranceCheckResult CheckTolerances(bool createSets, bool excludeFlagged, TstnS
 ToleranceCheckResult CheckTolerancesAfterLastSet(CheckMode mode, bool excludeFlaggedBox, TstnSurveydata& data,
                                                  const StringList& names, const StationHeader& header,
                                                  const TsurveyLimits& limits, SetTask& task,
-                                                 SupplementaryState& supplementary) {
+                                                 SupplementaryState& supplementary,
+                                                 const ExtraLimits& extra) {
   supplementary.setsBeforeCheck = task.Count();
   if (mode == CheckMode::automatic) {
-    return CheckTolerances(true, true, data, names, header, limits, task, supplementary);
+    return CheckTolerances(true, true, data, names, header, limits, task, supplementary, extra);
   }
-  return CheckTolerances(false, excludeFlaggedBox, data, names, header, limits, task, supplementary);
+  return CheckTolerances(false, excludeFlaggedBox, data, names, header, limits, task, supplementary, extra);
 }
 
 int AppendPendingSets(SetTask& task, SupplementaryState& supplementary) {

@@ -52,6 +52,7 @@ TmeasWorker::TmeasWorker(MeasurementDocument& doc, TTheodoliteServer& instrument
       instrument_(instrument),
       host_(host),
       workLimits_(limits),
+      workExtra_(doc.extraLimits),
       instrumentPrompts_(host) {}
 
 TmeasWorker::~TmeasWorker() {
@@ -502,14 +503,14 @@ void TmeasWorker::ObserveSets() {
     }
     if (complete && workLimits_.check2CInSet == 1) {
       Sync([&] {
-        if (!TwoCSpreadFails(doc_.data, dataSetIndex_, workLimits_)) {
+        if (!TwoCSpreadFails(doc_.data, dataSetIndex_, workLimits_, workExtra_)) {
           return;
         }
         if (doc_.checkMode == CheckMode::automatic) {
           workerCommand = cmdRepeatSet;
           return;
         }
-        CheckFormRequest request{StationToLines(doc_.pointNames, header_, doc_.data), workLimits_,
+        CheckFormRequest request{StationToLines(doc_.pointNames, header_, doc_.data), workLimits_, workExtra_,
                                  dataSetIndex_};
         KeepCheckFormSets(doc_.supplementary, host_.OpenCheckForm(request));
       });
@@ -538,9 +539,10 @@ void TmeasWorker::ObserveSets() {
         doc_.checkButtonTag = 3;
         const ToleranceCheckResult result =
             CheckTolerancesAfterLastSet(doc_.checkMode, doc_.excludeFlagged, doc_.data, doc_.pointNames,
-                                        header_, workLimits_, doc_.task, doc_.supplementary);
+                                        header_, workLimits_, doc_.task, doc_.supplementary, workExtra_);
         if (result.openCheckForm) {
-          KeepCheckFormSets(doc_.supplementary, host_.OpenCheckForm({result.formLines, workLimits_, -1}));
+          KeepCheckFormSets(doc_.supplementary,
+                            host_.OpenCheckForm({result.formLines, workLimits_, workExtra_, -1}));
           AppendPendingSets(doc_.task, doc_.supplementary);
         }
         if (doc_.task.Count() > before) {

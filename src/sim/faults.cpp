@@ -38,6 +38,8 @@ FaultResult ParseFault(std::string_view text) {
     f.kind = Fault::Kind::ReturnCode;
   } else if (kind == "vanish") {
     f.kind = Fault::Kind::Vanish;
+  } else if (kind == "stray") {
+    f.kind = Fault::Kind::Stray;
   } else {
     r.error = "fault \"" + std::string(text) + "\": unknown kind \"" + kind + "\"";
     return r;
@@ -52,6 +54,8 @@ FaultResult ParseFault(std::string_view text) {
       f.request = value;
     } else if (key == "target") {
       f.target = value;
+    } else if (key == "to") {
+      f.to = value;
     } else if (key == "count") {
       ok = ReadInt(value, f.count);
     } else if (key == "pieces") {
@@ -74,6 +78,9 @@ FaultResult ParseFault(std::string_view text) {
   }
   if (f.kind == Fault::Kind::Vanish && f.target.empty()) {
     r.error = "fault \"" + std::string(text) + "\": vanish needs target=NAME";
+  }
+  if (f.kind == Fault::Kind::Stray && (f.target.empty() || f.to.empty())) {
+    r.error = "fault \"" + std::string(text) + "\": stray needs target=NAME and to=NAME";
   }
   return r;
 }

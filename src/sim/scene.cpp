@@ -59,19 +59,20 @@ StringList Words(std::string_view line) {
   return words;
 }
 
-// Options after the fixed words of a target line: height=, prism=, hidden.
+// Options after the fixed words of a target line: height=, prism=,
+// face-offset=, hidden.
 void ReadTargetOptions(LineReader& r, std::size_t from, SceneTarget& t) {
   for (std::size_t i = from; i < r.Count(); ++i) {
     const std::string& w = r.Word(i);
     if (w == "hidden") {
       t.hidden = true;
-    } else if (w.starts_with("height=") || w.starts_with("prism=")) {
+    } else if (w.starts_with("height=") || w.starts_with("prism=") || w.starts_with("face-offset=")) {
       double x = 0;
       if (!ReadWholeNumber(w.substr(w.find('=') + 1), x)) {
         r.Fail("target " + t.name + ": \"" + w + "\" is not a number");
         return;
       }
-      (w[0] == 'h' ? t.reflectorHeight : t.prismConstant) = x;
+      (w[0] == 'h' ? t.reflectorHeight : w[0] == 'p' ? t.prismConstant : t.faceRightOffset) = x;
     } else {
       r.Fail("target " + t.name + ": unknown option \"" + w + "\"");
       return;

@@ -94,6 +94,7 @@ SimInstrument::SimInstrument(const Scene& scene, Profile profile, std::string mo
     p.name = t.name;
     p.prismConstant = t.prismConstant;
     p.hidden = t.hidden;
+    p.faceRightOffset = t.faceRightOffset;
     if (t.besideIndex >= 0 && t.besideIndex < static_cast<int>(prisms_.size())) {
       const Prism& base = prisms_[t.besideIndex];
       p.azimuth = NormalizeAngle(base.azimuth + t.offsetHz);
@@ -217,7 +218,16 @@ Outcome SimInstrument::FineAdjust(double hzRange, double vRange) {
   if (found.size() > 1) {
     return {kRcMultipleTargets, 2000};
   }
-  Prism& p = *found.front();
+  Prism* aimed = found.front();
+  if (aimed->strays != 0) {
+    if (Prism* other = FindPrism(aimed->strayTo)) {
+      if (aimed->strays > 0) {
+        --aimed->strays;
+      }
+      aimed = other;
+    }
+  }
+  Prism& p = *aimed;
   const double off = std::max(std::abs(AngleDifference(p.azimuth, azimuth_)) / std::max(hzRange, 1e-9),
                               std::abs(p.zenith - zenith_) / std::max(vRange, 1e-9));
   AimAt(p);
@@ -256,7 +266,8 @@ Outcome SimInstrument::StartDistance(int program) {
     const double sigma = (scene_.edmA + scene_.edmB * p.slope * 1e-3) / 1000;
     const double atmosphere =
         (AtmospherePpm(scene_.temperature, scene_.pressure) - AtmospherePpm(dryTemperature, pressure)) * 1e-6;
-    distance_ = p.slope * (1 + atmosphere) - p.prismConstant / 1000 + mode.offsetM + Gauss(sigma);
+    const double face = faceLeft_ ? 0.0 : p.faceRightOffset / 1000;
+    distance_ = p.slope * (1 + atmosphere) - p.prismConstant / 1000 + mode.offsetM + face + Gauss(sigma);
   }
   return {};
 }

@@ -86,6 +86,13 @@ void Simulator::AddFault(const Fault& fault) {
     }
     return;
   }
+  if (fault.kind == Fault::Kind::Stray) {
+    if (Prism* p = instrument_.FindPrism(fault.target)) {
+      p->strayTo = fault.to;
+      p->strays = fault.count > 0 ? fault.count : -1;
+    }
+    return;
+  }
   std::lock_guard lock(faultMutex_);
   options_.faults.push_back(fault);
 }

@@ -24,7 +24,7 @@ const char* const kUsage =
     "             [--fault KIND[,key=value...]]... [--log FILE]\n"
     "Simulates a total station on a pseudo-terminal; the first output line is\n"
     "the device to connect to. Faults: noreply, split, late, garbage, flood,\n"
-    "rc, vanish (keys rpc, count, pieces, delay, bytes, code, target, after).\n";
+    "rc, vanish, stray (keys rpc, count, pieces, delay, bytes, code, target, after, to).\n";
 
 bool ReadNumber(const std::string& text, double& v) {
   return qzv::ReadWholeNumber(text, v) && v >= 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "dms_math.h"
 #include "foundation/angle.h"
@@ -141,6 +142,77 @@ oneArrayInt Check2CInSet(double tolerance, const TDirSvy1Set& set) {
     twoC.push_back(TwoC(v.hzLeft, v.hzRight));
   }
   return SpreadOutliers(tolerance, twoC);
+}
+
+namespace {
+
+// Face-left zenith distance (d.ms) of a record, or nothing.
+std::optional<double> RecordZenith(const TgeneralSurvey& t) {
+  const std::size_t at = t.dirCount;
+  if (t.zenCount == 0 || at >= t.values.size() || t.values[at] <= 0) {
+    return std::nullopt;
+  }
+  return t.values[at];
+}
+
+std::optional<double> PointingZenith(const Tdirsvyvalue& v, const TstnSurveydata& data) {
+  const auto set = static_cast<std::size_t>(v.setIndex);
+  const auto pos = static_cast<std::size_t>(v.position);
+  if (set < data.size() && pos < data[set].points.size()) {
+    if (auto z = RecordZenith(data[set].points[pos])) {
+      return z;
+    }
+  }
+  for (const Tgeneral1Set& s : data) {
+    for (const TgeneralSurvey& t : s.points) {
+      if (t.pntIndex == v.pntIndex) {
+        if (auto z = RecordZenith(t)) {
+          return z;
+        }
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<bool> SteepSights(const TDirSvy1Set& set, const TstnSurveydata& data, double steepDeg) {
+  std::vector<bool> steep(set.size(), false);
+  if (steepDeg <= 0) {
+    return steep;
+  }
+  const double limit = steepDeg * kPi / 180;
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    if (const auto z = PointingZenith(set[i], data)) {
+      // A reading beyond 180° is a face-right one: mirror it.
+      double zen = NormalizeAngle(DmsToRad(*z));
+      if (zen > kPi) {
+        zen = kTwoPi - zen;
+      }
+      // Zenith distances are read to fractions of a second: a sight exactly
+      // at the limit is level.
+      steep[i] = std::fabs(kPi / 2 - zen) > limit + 1e-9;
+    }
+  }
+  return steep;
+}
+
+oneArrayInt Check2CInSetLevel(double tolerance, const TDirSvy1Set& set, const std::vector<bool>& steep) {
+  onearray twoC;
+  oneArrayInt index;
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    if (i < steep.size() && steep[i]) {
+      continue;
+    }
+    twoC.push_back(TwoC(set[i].hzLeft, set[i].hzRight));
+    index.push_back(static_cast<int>(i));
+  }
+  oneArrayInt out;
+  for (int k : SpreadOutliers(tolerance, twoC)) {
+    out.push_back(index[static_cast<std::size_t>(k)]);
+  }
+  return out;
 }
 
 TsvydataLocations Check2CBetweenSets(double tolerance, const TDirsvydatas& sets) {

@@ -124,11 +124,11 @@ TarrList MergeReobsTasks(const TarrList& zenDistTasks, const TarrList& dirTasks)
 
 TarrList StationReobsTasks(const StringList& names, const TstnSurveydata& data, const StationCheck& check) {
   TarrList dirTasks;
-  DirReobsTasks(dirTasks, names, true, data, DirReobsRows(check.twoC, check.dirDiff, check.directions));
+  DirReobsTasks(dirTasks, names, true, data, DirReobsRows(ReobsTwoC(check), check.dirDiff, check.directions));
   TarrList zenDistTasks;
-  ZenDistReobsTasks(
-      zenDistTasks, names, true, data,
-      ZenDistReobsRows(check.distance, check.vertical, check.indexError, check.distances, check.zeniths));
+  ZenDistReobsTasks(zenDistTasks, names, true, data,
+                    ZenDistReobsRows(ReobsDistances(check), check.vertical, check.indexError, check.distances,
+                                     check.zeniths));
   return MergeReobsTasks(zenDistTasks, dirTasks);
 }
 

@@ -57,6 +57,41 @@ TEST(SetTask, RemoveAndNavigate) {
   EXPECT_EQ(task.Count(), 1);
 }
 
+TEST(SetTask, PresetSetCountRepeatsTheFirstSetOrDropsTheLast) {
+  struct Case {
+    const char* name;
+    int count;
+    int select;
+    bool changes;
+    std::vector<std::string> sets;
+    int current;  // 1-based
+  };
+  const Case cases[] = {
+      {"more sets", 6, 3, true, {"S1", "S2", "S3", "S4", "S1", "S1"}, 4},
+      {"fewer sets, current kept", 2, 1, true, {"S1", "S2"}, 2},
+      {"fewer sets, current dropped", 2, 3, true, {"S1", "S2"}, 2},
+      {"same count", 4, 2, false, {"S1", "S2", "S3", "S4"}, 3},
+      {"no count", 0, 0, false, {"S1", "S2", "S3", "S4"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetTask task = FourSets();
+    task.Select(c.select);
+    EXPECT_EQ(SetCountChanges(task, c.count), c.changes);
+    EXPECT_EQ(task.SetCount(c.count), c.changes);
+    std::vector<TaskSet> expected;
+    for (const std::string& name : c.sets) {
+      expected.push_back(NamedSet(name));
+    }
+    EXPECT_EQ(task.Sets(), expected);
+    EXPECT_EQ(task.CurrentNumber(), c.current);
+  }
+  SetTask empty;
+  EXPECT_FALSE(SetCountChanges(empty, 3));
+  EXPECT_FALSE(empty.SetCount(3));
+  EXPECT_TRUE(empty.Empty());
+}
+
 TEST(SetTask, ClearingTheTaskAsksFirst) {
   SetTask task = FourSets();
   recording_test::ScriptedOperator op;

@@ -36,6 +36,11 @@ TEST(Faults, ParseTable) {
   const FaultResult v = ParseFault("vanish,target=T2,after=3");
   EXPECT_EQ(v.fault.target, "T2");
   EXPECT_EQ(v.fault.after, 3);
+  const FaultResult s = ParseFault("stray,target=T2,to=T4,count=2");
+  EXPECT_EQ(s.error, "");
+  EXPECT_EQ(s.fault.kind, Fault::Kind::Stray);
+  EXPECT_EQ(s.fault.to, "T4");
+  EXPECT_EQ(s.fault.count, 2);
 }
 
 TEST(Faults, BadSettingsAreNamed) {
@@ -49,6 +54,7 @@ TEST(Faults, BadSettingsAreNamed) {
       {"late,delay=-1", "fault \"late,delay=-1\": bad setting \"delay=-1\""},
       {"noreply,colour=red", "fault \"noreply,colour=red\": bad setting \"colour=red\""},
       {"vanish", "fault \"vanish\": vanish needs target=NAME"},
+      {"stray,target=T2", "fault \"stray,target=T2\": stray needs target=NAME and to=NAME"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

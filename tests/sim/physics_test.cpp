@@ -120,6 +120,35 @@ TEST(SimPhysics, VanishingTarget) {
   EXPECT_EQ(in.FineAdjust(0.05, 0.05).rc, kRcNoTarget);
 }
 
+TEST(SimPhysics, FaceRightOffsetLengthensOnlyFaceRightDistances) {
+  Scene scene = QuietScene();
+  scene.targets[1].faceRightOffset = 1.5;  // B
+  SimInstrument in(scene, Profile::Tps1200, "TS30");
+  double faces[2] = {0, 0};
+  for (int f = 0; f < 2; ++f) {
+    const bool left = f == 0;
+    in.PositionTo(DegToRad(left ? 121 : 301), DegToRad(left ? 96 : 264));
+    ASSERT_EQ(in.FineAdjust(0.05, 0.05).rc, kRcOk);
+    in.StartDistance(1);
+    in.clockMs += 2000;
+    ASSERT_EQ(in.TakeDistance(0, faces[f]).rc, kRcOk);
+  }
+  EXPECT_NEAR(faces[0], 250.030, 1e-9);
+  EXPECT_NEAR((faces[1] - faces[0]) * 1000, 1.5, 1e-6);
+}
+
+TEST(SimPhysics, StrayAimingLocksOnAnotherPrism) {
+  SimInstrument in(QuietScene(), Profile::Tps1200, "TS30");
+  in.FindPrism("A")->strayTo = "B";
+  in.FindPrism("A")->strays = 1;
+  in.PositionTo(DegToRad(31), DegToRad(81));
+  ASSERT_EQ(in.FineAdjust(0.05, 0.05).rc, kRcOk);
+  EXPECT_NEAR(RadToDeg(in.ReadAngles().x), 120, 0.01) << "on B, far outside the window";
+  in.PositionTo(DegToRad(31), DegToRad(81));
+  ASSERT_EQ(in.FineAdjust(0.05, 0.05).rc, kRcOk);
+  EXPECT_NEAR(RadToDeg(in.ReadAngles().x), 30, 0.01) << "once only";
+}
+
 TEST(SimPhysics, NoiseFollowsTheGrade) {
   Scene scene = QuietScene();
   scene.angleSigma = 2;

@@ -31,6 +31,7 @@ TEST(Scene, ErrorsNameFileLineAndWhat) {
       {"station 1 2 3\ntarget A polar 10 90 abc\n", "s.txt:2: slope distance \"abc\" is not a number"},
       {"target A polar 10.0000 90 -5\n", "s.txt:1: target A: slope distance must be positive"},
       {"target A xyz 1 2 3 prism=x\n", "s.txt:1: target A: \"prism=x\" is not a number"},
+      {"target A xyz 1 2 3 face-offset=\n", "s.txt:1: target A: \"face-offset=\" is not a number"},
       {"target A xyz 1 2 3 shiny\n", "s.txt:1: target A: unknown option \"shiny\""},
       {"neighbour B C 1 1\n", "s.txt:1: neighbour: no target \"B\" above this line"},
       {"colour red\n", "s.txt:1: unknown or incomplete line \"colour\""},

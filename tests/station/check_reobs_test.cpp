@@ -13,11 +13,8 @@ namespace qzv {
 namespace {
 
 using testing::Set;
+using testing::Shift;
 using testing::Target;
-
-double Shift(double dms, double seconds) {
-  return RadToDms(DmsToRad(dms) + seconds / kSecondsPerRadian);
-}
 
 // Four sets of targets A(1) … E(5) closing on A, circle turned by 45° a
 // set, with:

@@ -5,9 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "foundation/angle.h"
 #include "station/station_data.h"
 
 namespace qzv::testing {
+
+// dms moved by seconds (d.ms in and out).
+inline double Shift(double dms, double seconds) {
+  return RadToDms(DmsToRad(dms) + seconds / kSecondsPerRadian);
+}
 
 // A target with one direction and one zenith reading per face and the given
 // distance readings per face (left then right, same count).

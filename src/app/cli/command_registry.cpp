@@ -5,8 +5,8 @@ namespace qzv::cli {
 const std::vector<Command>& Commands() {
   // Add a module's command here once its cli/<module>_command.cpp exists.
   static const std::vector<Command> commands = {
-      InstrumentCommand(), ReportCommand(),  StationCommand(),
-      NetworkCommand(),    CompareCommand(), ObserveCommand(),
+      InstrumentCommand(), ReportCommand(),  StationCommand(), NetworkCommand(),
+      CompareCommand(),    ObserveCommand(), PresetsCommand(),
   };
   return commands;
 }

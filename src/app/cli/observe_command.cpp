@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/command_registry.h"
+#include "cli/preset_options.h"
 #include "foundation/angle.h"
 #include "foundation/number.h"
 #include "foundation/text.h"
@@ -37,7 +38,8 @@ constexpr const char* kUsage =
     "usage: qzvc observe --project DIR --task FILE.tsk\n"
     "                    (--sim SCENE [--sim-model MODEL] [--time-scale X]\n"
     "                     | --port DEVICE [--comm TEXT] [--inst TEXT])\n"
-    "                    [--grade 0.5|1|2] [--limit NAME=VALUE]... [--mode auto|pull]\n"
+    "                    [--grade 0.5|1|2 | --preset NAME] [--limit NAME=VALUE]...\n"
+    "                    [--mode auto|pull]\n"
     "                    [--station NAME] [--accept-out-of-tolerance yes|no] [--check auto|manual]\n"
     "                    [--learn-from-scene] [--pause-direction S] [--pause-set S]\n"
     "                    [--prism-spacing M]\n"
@@ -48,7 +50,10 @@ constexpr const char* kUsage =
     "--time-scale X     simulated instrument time × X (0: instant, 1: real time; default 0)\n"
     "--port DEVICE      a serial device (--comm and --inst as for qzvc instrument)\n"
     "--grade            instrument grade and its tolerances (default 2)\n"
-    "--limit NAME=VALUE one tolerance or count, e.g. maxClosing=6 or distReadings=2\n"
+    "--preset NAME      a standard's tolerances (qzvc presets lists them); the task is\n"
+    "                   observed in as many sets as the preset asks for\n"
+    "--limit NAME=VALUE one tolerance or count, e.g. maxClosing=6, distReadings=2 or\n"
+    "                   maxFaceDistDiff=1\n"
     "--mode             auto: the instrument aims itself (default); pull: the operator aims\n"
     "                   (with --sim the simulated operator aims)\n"
     "--accept-out-of-tolerance  yes: accept values out of tolerance and skip targets whose\n"
@@ -58,10 +63,12 @@ constexpr const char* kUsage =
     "--learn-from-scene learned positions from the simulator's scene (a first station)\n"
     "--prism-spacing M  distance between neighbouring prisms; sets the aiming window (default 2)\n";
 
+// Rounds of supplementary sets observed without an operator to decide.
+constexpr int kSupplementaryRounds = 3;
+
 struct Options {
   std::string project, task, scene, simModel, port, comm, inst, station;
-  std::string grade = "2";
-  std::vector<std::string> limits;
+  LimitOptions limits;
   double timeScale = 0;
   bool pull = false;
   bool accept = false;
@@ -247,9 +254,11 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o, bool&
     } else if (a == "--inst") {
       o.inst = v;
     } else if (a == "--grade") {
-      o.grade = v;
+      o.limits.grade = v;
+    } else if (a == "--preset") {
+      o.limits.preset = v;
     } else if (a == "--limit") {
-      o.limits.push_back(v);
+      o.limits.limits.push_back(v);
     } else if (a == "--mode" && (v == "auto" || v == "pull")) {
       o.pull = v == "pull";
     } else if (a == "--station") {
@@ -280,26 +289,6 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o, bool&
   return {};
 }
 
-// The tolerances of the grade and the --limit options; an error text, or empty.
-std::string BuildLimits(const Options& o, TsurveyLimits& limits) {
-  const int grade = GradeIndexOf(o.grade);
-  if (grade < 0) {
-    return "--grade must be 0.5, 1 or 2, not \"" + o.grade + "\"";
-  }
-  limits = ApplyGradeDefaults(TsurveyLimits{}, grade);
-  for (const std::string& item : o.limits) {
-    const auto eq = item.find('=');
-    const auto field = eq == std::string::npos ? std::nullopt : LimitFieldIndex(Trim(item.substr(0, eq)));
-    const std::string value = eq == std::string::npos ? std::string() : Trim(item.substr(eq + 1));
-    if (!field || value.empty() || value.find_first_not_of("0123456789") != std::string::npos ||
-        StrToIntX(value) > 255) {
-      return "--limit takes NAME=VALUE with a known name and a whole number 0 to 255, not \"" + item + "\"";
-    }
-    SetLimitField(limits, *field, static_cast<std::uint8_t>(StrToIntX(value)));
-  }
-  return {};
-}
-
 int RunObserve(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Options o;
   bool help = false;
@@ -309,8 +298,12 @@ int RunObserve(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kExitOk;
   }
   MeasurementDocument doc;
+  ChosenLimits chosen;
   if (problem.empty()) {
-    problem = BuildLimits(o, doc.limits);
+    chosen = ChooseLimits(o.limits);
+    problem = chosen.error;
+    doc.limits = chosen.values.limits;
+    doc.extraLimits = chosen.values.extra;
   }
   if (!problem.empty()) {
     err << "qzvc observe: " << problem << "\n" << kUsage;
@@ -340,6 +333,9 @@ int RunObserve(const std::vector<std::string>& args, std::ostream& out, std::ost
   doc.recording.stationName = station;
   doc.recording.stationNameEdit = station;
   doc.pointNames = {station};
+  if (!o.limits.preset.empty() && doc.task.SetCount(doc.limits.dirSets)) {
+    out << "task: " << doc.task.Count() << " set(s), as the preset asks\n";
+  }
   doc.checkMode = o.manualCheck ? CheckMode::manual : CheckMode::automatic;
   doc.station.pauseAfterDirection = o.pauseDirection;
   doc.station.pauseAfterSet = o.pauseSet;
@@ -414,10 +410,20 @@ int RunObserve(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kExitFindings;
   }
   bool endedEarly = false;
+  int supplementaryRounds = 0;
   while (!worker->Finished()) {
     if (worker->WaitHeld(std::chrono::minutes(10))) {
-      if (host.TakeSupplementary()) {
+      if (host.TakeSupplementary() && ++supplementaryRounds <= kSupplementaryRounds) {
         worker->Continue();
+      } else if (supplementaryRounds > kSupplementaryRounds) {
+        // A fault that every supplementary set repeats (a face-dependent
+        // distance error of the instrument, say) would be observed again
+        // for ever: the operator at the window presses "结束" here.
+        out << "! supplementary sets still failing after " << kSupplementaryRounds
+            << " rounds: the measurement ends\n";
+        endedEarly = true;
+        worker->End();
+        break;
       } else {
         // Held for anything else (targets not learned): nobody can help.
         endedEarly = true;
@@ -425,7 +431,9 @@ int RunObserve(const std::vector<std::string>& args, std::ostream& out, std::ost
       }
     }
   }
-  worker->WaitFinished(std::chrono::minutes(1));
+  // Ending saves the station first.
+  while (!worker->WaitFinished(std::chrono::minutes(1))) {
+  }
   const double wallMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
   instrument->Disconnect();
@@ -434,7 +442,7 @@ int RunObserve(const std::vector<std::string>& args, std::ostream& out, std::ost
   for (const std::string& line : StationResultsLines(doc.pointNames, doc.data)) {
     out << line << "\n";
   }
-  const StationCheck check = CheckStation(doc.data, doc.limits, false);
+  const StationCheck check = CheckStation(doc.data, doc.limits, false, doc.extraLimits);
   out << "check: "
       << (check.passed() ? "passed" : std::to_string(check.findings.size()) + " value(s) out of tolerance")
       << "\n";

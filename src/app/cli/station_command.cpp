@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/command_registry.h"
+#include "cli/preset_options.h"
 #include "foundation/angle.h"
 #include "foundation/files.h"
 #include "foundation/number.h"
@@ -28,20 +29,24 @@ using nlohmann::json;
 
 constexpr const char* kUsage =
     "usage: qzvc station results FILE... [--json]\n"
-    "       qzvc station check FILE [--grade 0.5|1|2] [--limit NAME=VALUE]... [--inclusive] [--json]\n"
-    "       qzvc station reobs FILE [--grade 0.5|1|2] [--limit NAME=VALUE]... [--inclusive] [--json]\n"
+    "       qzvc station check FILE [--grade 0.5|1|2 | --preset NAME] [--limit NAME=VALUE]...\n"
+    "                          [--inclusive] [--json]\n"
+    "       qzvc station reobs FILE [--grade 0.5|1|2 | --preset NAME] [--limit NAME=VALUE]...\n"
+    "                          [--inclusive] [--json]\n"
     "       qzvc station network FILE...\n"
     "       qzvc station rebuild BACKUPDIR [-o FILE]\n"
     "\n"
     "results  recomputes each station from its raw readings and prints its results section\n"
     "check    checks 2C, directions, index errors, zenith distances and distances across sets\n"
-    "         with the grade's tolerances; exit 1 when a value fails\n"
+    "         with the grade's or the preset's tolerances; exit 1 when a value fails\n"
     "reobs    prints the supplementary sets of a check as a task file\n"
     "network  the network text built from the stations' results sections\n"
     "rebuild  rebuilds a station file from the backup pieces of one run folder\n"
     "\n"
     "--grade       instrument grade (default 2)\n"
-    "--limit       overrides one tolerance, e.g. --limit maxDistBetweenSets=5\n"
+    "--preset      a standard's tolerances by id or name (qzvc presets lists them)\n"
+    "--limit       overrides one tolerance, e.g. --limit maxDistBetweenSets=5 or\n"
+    "              --limit maxFaceDistDiff=1\n"
     "--inclusive   also takes values flagged 210 and 254\n"
     "--json        the same content as JSON\n";
 
@@ -49,6 +54,8 @@ constexpr const char* kUsage =
 struct Options {
   std::vector<std::string> files;
   TsurveyLimits limits = ApplyGradeDefaults({}, 2);
+  ExtraLimits extra;
+  std::string presetName;  // empty: the grade row
   bool inclusive = false;
   bool json = false;
   std::string output;
@@ -58,27 +65,8 @@ struct UsageError {
   std::string message;
 };
 
-std::optional<UsageError> ParseLimit(const std::string& text, Options& o,
-                                     std::vector<std::pair<int, int>>& overrides) {
-  const std::size_t eq = text.find('=');
-  const auto index = LimitFieldIndex(text.substr(0, eq == std::string::npos ? 0 : eq));
-  if (eq == std::string::npos || !index) {
-    return UsageError{"--limit wants NAME=VALUE with NAME one of the tolerance fields (" +
-                      JoinList(StringList(kLimitFieldNames.begin(), kLimitFieldNames.end()), ", ") +
-                      "), not '" + text + "'"};
-  }
-  const std::string value = text.substr(eq + 1);
-  if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos ||
-      StrToIntX(value) > 255) {
-    return UsageError{"--limit " + text + ": the value must be a whole number from 0 to 255"};
-  }
-  overrides.emplace_back(*index, StrToIntX(value));
-  (void)o;
-  return std::nullopt;
-}
-
 std::optional<UsageError> ParseOptions(const std::vector<std::string>& args, Options& o) {
-  std::vector<std::pair<int, int>> overrides;
+  LimitOptions limits;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
@@ -86,21 +74,19 @@ std::optional<UsageError> ParseOptions(const std::vector<std::string>& args, Opt
       o.json = true;
     } else if (a == "--inclusive") {
       o.inclusive = true;
-    } else if (a == "--grade" || a == "--limit" || a == "-o") {
+    } else if (a == "--grade" || a == "--preset" || a == "--limit" || a == "-o") {
       if (!hasValue) {
         return UsageError{a + " needs a value"};
       }
       const std::string& v = args[++i];
       if (a == "--grade") {
-        const int grade = GradeIndexOf(v);
-        if (grade < 0) {
-          return UsageError{"--grade must be 0.5, 1 or 2, not '" + v + "'"};
-        }
-        o.limits = ApplyGradeDefaults(o.limits, grade);
+        limits.grade = v;
+      } else if (a == "--preset") {
+        limits.preset = v;
       } else if (a == "-o") {
         o.output = v;
-      } else if (auto e = ParseLimit(v, o, overrides)) {
-        return e;
+      } else {
+        limits.limits.push_back(v);
       }
     } else if (a.size() > 1 && a[0] == '-') {
       return UsageError{"unknown option '" + a + "'"};
@@ -108,10 +94,14 @@ std::optional<UsageError> ParseOptions(const std::vector<std::string>& args, Opt
       o.files.push_back(a);
     }
   }
-  // Overrides win over the grade whatever their order on the line.
-  for (const auto& [index, value] : overrides) {
-    SetLimitField(o.limits, index, static_cast<std::uint8_t>(value));
+  // Overrides win over the grade or preset whatever their order on the line.
+  const ChosenLimits chosen = ChooseLimits(limits);
+  if (!chosen.error.empty()) {
+    return UsageError{chosen.error};
   }
+  o.limits = chosen.values.limits;
+  o.extra = chosen.values.extra;
+  o.presetName = chosen.presetName;
   return std::nullopt;
 }
 
@@ -192,14 +182,21 @@ int Results(const Options& o, std::ostream& out, std::ostream& err) {
 // -------------------------------------------------------------------- check
 
 bool InSeconds(CheckQuantity q) {
-  return q != CheckQuantity::distance;
+  return q != CheckQuantity::distance && q != CheckQuantity::faceDistance;
+}
+
+std::string Signed(double v, int decimals) {
+  return (v >= 0 ? "+" : "") + FormatNum(12, decimals, v);
 }
 
 std::string ValueText(const CheckFinding& f) {
   switch (f.quantity) {
     case CheckQuantity::twoC:
+    case CheckQuantity::steepTwoC:
     case CheckQuantity::indexError:
       return FormatNum(12, 2, f.value) + "\"";
+    case CheckQuantity::faceDistance:
+      return Signed(f.value, 2) + "mm";
     case CheckQuantity::direction:
     case CheckQuantity::zenith:
       return FormatDms(5, f.value);
@@ -209,20 +206,25 @@ std::string ValueText(const CheckFinding& f) {
   return {};
 }
 
-std::string Signed(double v, int decimals) {
-  return (v >= 0 ? "+" : "") + FormatNum(12, decimals, v);
-}
-
 std::string PointName(const StringList& names, std::int32_t p) {
   return p >= 0 && p < static_cast<int>(names.size()) ? names[p] : "#" + std::to_string(p);
 }
 
-json LimitsJson(const TsurveyLimits& limits) {
+json LimitsJson(const TsurveyLimits& limits, const ExtraLimits& extra) {
   json j = json::object();
-  for (int i = 0; i < kLimitFieldCount; ++i) {
-    j[std::string(kLimitFieldNames[i])] = LimitField(limits, i);
+  const PresetLimits values{limits, extra};
+  for (int i = 0; i < kPresetFieldCount; ++i) {
+    j[std::string(kPresetFieldNames[static_cast<std::size_t>(i)])] = PresetField(values, i);
   }
   return j;
+}
+
+// "grade 2" or "preset NAME".
+std::string LimitsCaption(const Options& o) {
+  if (!o.presetName.empty()) {
+    return "preset " + o.presetName;
+  }
+  return "grade " + std::string(kGradeNames[o.limits.gradeIndex < 3 ? o.limits.gradeIndex : 2]);
 }
 
 json FindingJson(const StationContent& s, const CheckFinding& f) {
@@ -238,13 +240,12 @@ json FindingJson(const StationContent& s, const CheckFinding& f) {
 }
 
 void PrintFindings(std::ostream& out, const std::string& file, const StationContent& s, const StationCheck& c,
-                   const TsurveyLimits& limits) {
-  const std::string grade(kGradeNames[limits.gradeIndex < 3 ? limits.gradeIndex : 2]);
+                   const Options& o) {
   if (c.passed()) {
-    out << file << ": all values within tolerance (grade " << grade << ")\n";
+    out << file << ": all values within tolerance (" << LimitsCaption(o) << ")\n";
     return;
   }
-  out << file << ": " << c.findings.size() << " value(s) out of tolerance (grade " << grade << ")\n";
+  out << file << ": " << c.findings.size() << " value(s) out of tolerance (" << LimitsCaption(o) << ")\n";
   char line[256];
   std::snprintf(line, sizeof line, "%-4s %-16s %-12s %-14s %-12s %s\n", "set", "point", "quantity", "value",
                 "from median", "limit");
@@ -268,7 +269,7 @@ std::optional<std::pair<StationContent, StationCheck>> LoadAndCheck(const Option
   if (!station) {
     return std::nullopt;
   }
-  StationCheck check = CheckStation(station->data, o.limits, o.inclusive);
+  StationCheck check = CheckStation(station->data, o.limits, o.inclusive, o.extra);
   return std::make_pair(std::move(*station), std::move(check));
 }
 
@@ -283,13 +284,18 @@ int Check(const Options& o, std::ostream& out, std::ostream& err) {
     for (const CheckFinding& f : check.findings) {
       findings.push_back(FindingJson(station, f));
     }
-    out << json{{"file", o.files[0]},       {"station", station.names[0]},
-                {"inclusive", o.inclusive}, {"limits", LimitsJson(o.limits)},
-                {"passed", check.passed()}, {"findings", findings}}
+    const json preset = o.presetName.empty() ? json(nullptr) : json(o.presetName);
+    out << json{{"file", o.files[0]},
+                {"station", station.names[0]},
+                {"inclusive", o.inclusive},
+                {"preset", preset},
+                {"limits", LimitsJson(o.limits, o.extra)},
+                {"passed", check.passed()},
+                {"findings", findings}}
                .dump(2)
         << "\n";
   } else {
-    PrintFindings(out, o.files[0], station, check, o.limits);
+    PrintFindings(out, o.files[0], station, check, o);
   }
   return check.passed() ? kExitOk : kExitFindings;
 }

@@ -28,6 +28,7 @@ enum class RejectedAnswer {
 struct CheckFormRequest {
   StringList stationLines;  // the station file lines of the current data
   TsurveyLimits limits;
+  ExtraLimits extra;
   int setIndex = -1;  // the set whose 2C view is shown; −1: the whole station
 };
 struct CheckFormResult {

@@ -60,6 +60,7 @@ struct MeasurementDocument {
   std::vector<coor_3> prismValues;  // constant, offset, vertical offset (mm)
   StationPage station;
   TsurveyLimits limits;                        // the tolerance controls
+  ExtraLimits extraLimits;                     // the controls of the limits beyond the 16 bytes
   CheckMode checkMode = CheckMode::automatic;  // "观测限差检查"
   bool excludeFlagged = true;                  // CheckBox6 "不取标记数据"
   bool autoLearn = true;                       // CheckBox17 "自动学习"

@@ -48,8 +48,10 @@ int CheckClosing(const Tgeneral1Set& set, int startTarget, bool faceLeft, const 
                  ObservationHost& host);
 // Half-set closing error (arc seconds) of the last set on one face.
 double ClosingErrorSeconds(const Tgeneral1Set& set, int startTarget, bool faceLeft);
-// Whether the 2C spread of set setIndex is out of max2CInSet.
-bool TwoCSpreadFails(const TstnSurveydata& data, int setIndex, const TsurveyLimits& limits);
+// Whether the 2C spread of set setIndex is out of max2CInSet; steep sights
+// (extra.steepSightDeg) are left to the check across sets.
+bool TwoCSpreadFails(const TstnSurveydata& data, int setIndex, const TsurveyLimits& limits,
+                     const ExtraLimits& extra = {});
 
 // The station name: the current one, else the edit's text, else item 0 of
 // the point-name list, else "STN_" + hhmm; shown in the edit.

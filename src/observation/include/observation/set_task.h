@@ -37,6 +37,11 @@ class SetTask {
   void Next();
   void Select(int index);
   void Clear();
+  // Holds count sets: the first set is repeated at the end, or the sets
+  // after the count-th are dropped; the current set stays (the new last one
+  // when it was dropped). Nothing for count < 1 or without sets. True when
+  // the task changed.
+  bool SetCount(int count);
 
  private:
   std::vector<TaskSet> sets_;
@@ -48,6 +53,10 @@ class OperatorPrompts;
 // "删除当前定义任务": asks, and on Yes empties the task list. True when it
 // was emptied.
 bool ClearTaskAsked(OperatorPrompts& prompts, SetTask& task);
+
+// Whether choosing a tolerance preset that asks for count sets changes the
+// task (the window asks first when it does).
+bool SetCountChanges(const SetTask& task, int count);
 
 // "当前第" + number, and "/" + count + "个测回".
 std::string CurrentSetCaption(const SetTask& task);

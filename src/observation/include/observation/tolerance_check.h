@@ -45,11 +45,11 @@ struct ToleranceCheckResult {
 // excludeFlagged: values already flagged above 10 stay out of the check.
 // With createSets, tasks are made from the failures, merged into
 // pendingSets and, when any was made, appended to task as new sets
-// (pendingSets then emptied).
+// (pendingSets then emptied). extra: the limits beyond the 16 bytes.
 ToleranceCheckResult CheckTolerances(bool createSets, bool excludeFlagged, TstnSurveydata& data,
                                      const StringList& names, const StationHeader& header,
                                      const TsurveyLimits& limits, SetTask& task,
-                                     SupplementaryState& supplementary);
+                                     SupplementaryState& supplementary, const ExtraLimits& extra = {});
 
 // The worker's step "限差检查": remembers the number of sets, then automatic
 // mode checks with createSets and excludeFlagged; manual mode without
@@ -57,7 +57,8 @@ ToleranceCheckResult CheckTolerances(bool createSets, bool excludeFlagged, TstnS
 ToleranceCheckResult CheckTolerancesAfterLastSet(CheckMode mode, bool excludeFlaggedBox, TstnSurveydata& data,
                                                  const StringList& names, const StationHeader& header,
                                                  const TsurveyLimits& limits, SetTask& task,
-                                                 SupplementaryState& supplementary);
+                                                 SupplementaryState& supplementary,
+                                                 const ExtraLimits& extra = {});
 
 // After the check form closed: when it confirmed and pendingSets is not
 // empty, appends the pending sets to task and empties them. Returns the

@@ -54,7 +54,8 @@ inline constexpr double kFaceDifferenceLimit = 60;  // arc seconds
 
 class TmeasWorker {
  public:
-  // limits: the tolerance controls taken at start.
+  // limits: the tolerance controls taken at start (the limits beyond the
+  // 16 bytes are taken from doc at the same moment).
   TmeasWorker(MeasurementDocument& doc, TTheodoliteServer& instrument, ObservationHost& host,
               const TsurveyLimits& limits);
   // Ends the run the way "结束" does and waits for the thread.
@@ -124,6 +125,9 @@ class TmeasWorker {
   bool PointingPass(int& rejections);
   // The aim of an automatic pointing from the learned position.
   void AimAtLearnedPosition();
+  // An automatic aiming that read hz, v (d.ms) farther from the aim than
+  // the aiming window: the recognition stood on another prism.
+  bool AimedOffThePrism(double hzDms, double vDms) const;
   bool AskAfterRejections();
   // Counts a rejected pass (a pass whose checks passed resets the count;
   // a pass that only collected a reading leaves it); after five in a row
@@ -143,6 +147,7 @@ class TmeasWorker {
   TTheodoliteServer& instrument_;
   ObservationHost& host_;
   TsurveyLimits workLimits_;
+  ExtraLimits workExtra_;
   SynchronisedPrompts instrumentPrompts_;
 
   std::thread thread_;

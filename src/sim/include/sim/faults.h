@@ -9,7 +9,7 @@
 namespace qzv::sim {
 
 struct Fault {
-  enum class Kind { NoReply, Split, Late, Garbage, Flood, ReturnCode, Vanish };
+  enum class Kind { NoReply, Split, Late, Garbage, Flood, ReturnCode, Vanish, Stray };
   Kind kind = Kind::NoReply;
   // GeoCOM procedure number or Sokkia code word ("Ee", "x11" for the
   // distance request); empty: every request.
@@ -20,6 +20,7 @@ struct Fault {
   int bytes = 16;
   int code = 0;
   std::string target;
+  std::string to;  // stray: the prism fine adjusting locks on instead
   int after = 1;
   int used = 0;
 };
@@ -30,7 +31,8 @@ struct FaultResult {
 };
 
 // "kind[,key=value…]": kinds noreply, split, late, garbage, flood, rc,
-// vanish; keys rpc, count, pieces, delay, bytes, code, target, after.
+// vanish, stray; keys rpc, count, pieces, delay, bytes, code, target, after,
+// to.
 FaultResult ParseFault(std::string_view text);
 
 }  // namespace qzv::sim

@@ -24,6 +24,7 @@ struct SceneTarget {
   double slope = 0;            // m, polar only
   double prismConstant = 0;    // mm; the raw reading is short by this
   bool hidden = false;         // an obstacle blocks it
+  double faceRightOffset = 0;  // mm added to distances read in face right
   // A neighbouring prism: placed beside target besideIndex, at its
   // distance, offset by these angles (rad).
   int besideIndex = -1;

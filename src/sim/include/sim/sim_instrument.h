@@ -37,8 +37,13 @@ struct Prism {
   double slope = 0;          // m
   double prismConstant = 0;  // mm
   bool hidden = false;
-  int aimings = 0;       // successful automatic aimings at it
-  int vanishAfter = -1;  // disappears after this many aimings (-1: never)
+  int aimings = 0;             // successful automatic aimings at it
+  int vanishAfter = -1;        // disappears after this many aimings (-1: never)
+  double faceRightOffset = 0;  // mm added to distances read in face right
+  // Fine adjusting on this prism locks on prism strayTo instead, strays
+  // more times (-1: every time).
+  std::string strayTo;
+  int strays = 0;
 };
 
 struct EdmMode {

@@ -59,6 +59,13 @@ std::int32_t MostFrequentPoint(const TDirsvydatas& sets);
 // Indices of the values of one set whose 2C lies out of the spread allowed
 // by tolerance (seconds).
 oneArrayInt Check2CInSet(double tolerance, const TDirSvy1Set& set);
+// Whether each value of set is a steep sight: its vertical angle lies beyond
+// ±steepDeg degrees. The zenith distance is that of the same pointing, or,
+// for a pointing without one, the point's first in the station; a point
+// never read in zenith counts as level. All false for steepDeg <= 0.
+std::vector<bool> SteepSights(const TDirSvy1Set& set, const TstnSurveydata& data, double steepDeg);
+// Check2CInSet over the values that are not steep sights (indices into set).
+oneArrayInt Check2CInSetLevel(double tolerance, const TDirSvy1Set& set, const std::vector<bool>& steep);
 // Per point across sets: 2C values out of the spread allowed (seconds).
 TsvydataLocations Check2CBetweenSets(double tolerance, const TDirsvydatas& sets);
 // Per point across sets: reduced directions (every set reduced to the first

@@ -31,6 +31,18 @@ struct TsurveyLimits {
 };
 static_assert(sizeof(TsurveyLimits) == 16);
 
+// Limits some standards set beyond the 16 bytes. Both are off by default, so
+// the grade rows and stations checked before behave as they always did.
+struct ExtraLimits {
+  // Face-left minus face-right distance of one pointing, mm; 0: not checked.
+  std::uint8_t maxFaceDistDiff = 0;
+  // Vertical angle (whole degrees) beyond which a direction is a steep
+  // sight: its 2C is left out of the spread within its set and compared
+  // between sets instead, against max2CInSet. 0: no direction is steep.
+  std::uint8_t steepSightDeg = 0;
+  friend bool operator==(const ExtraLimits&, const ExtraLimits&) = default;
+};
+
 inline constexpr int kLimitFieldCount = 16;
 // Field names in byte order ("dirSets" … "gradeIndex").
 extern const std::array<std::string_view, kLimitFieldCount> kLimitFieldNames;
