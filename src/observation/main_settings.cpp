@@ -87,7 +87,8 @@ StringList SvyParamsLines(const MainSettings& s) {
   lines.push_back(Flag(s.editorDirection) + "," + Flag(s.editorZenithDistance) + "," +
                   Flag(s.editorZenithDistance) + "," + s.editorReadings + "," + s.editorPrismHeight + "," +
                   s.editorPrismName);
-  lines.push_back(s.pauseAfterDirection + "," + s.pauseAfterSet + "," + Flag(s.beepAfterSet));
+  lines.push_back(s.pauseAfterDirection + "," + s.pauseAfterSet + "," + Flag(s.beepAfterSet) + "," +
+                  Num(s.extra.maxFaceDistDiff) + "," + Num(s.extra.steepSightDeg));
   return lines;
 }
 
@@ -148,10 +149,12 @@ SvyParamsRead ParseSvyParams(const StringList& lines) {
   Text(f, 4, s.editorPrismHeight);
   Text(f, 5, s.editorPrismName);
 
-  f = in.Fields(9, 3);
+  f = in.Fields(9, 5);
   Text(f, 0, s.pauseAfterDirection);
   Text(f, 1, s.pauseAfterSet);
   Bool(f, 2, s.beepAfterSet);
+  in.Byte(f, 9, 3, s.extra.maxFaceDistDiff);
+  in.Byte(f, 9, 4, s.extra.steepSightDeg);
   return read;
 }
 

@@ -127,6 +127,7 @@ MainSettings TcircleMeasForm::CollectSettings() const {
   MainSettings s;
   s.limits = limitsPage_->CollectLimits();
   s.automaticCheck = limitsPage_->AutomaticCheck();
+  s.extra = limitsPage_->CollectExtra();
   stationPage_->CollectSettings(s);
   taskPage_->CollectSettings(s);
   s.autoLearn = learningPage_->AutoLearn();
@@ -151,6 +152,7 @@ void TcircleMeasForm::ShowSettings(const MainSettings& s) {
   // The grade is restored without its defaults: the values just read stay.
   limitsPage_->ApplyLimits(s.limits);
   limitsPage_->SetAutomaticCheck(s.automaticCheck);
+  limitsPage_->ApplyExtra(s.extra);
   stationPage_->ShowSettings(s);
   taskPage_->ShowSettings(s);
   learningPage_->SetAutoLearn(s.autoLearn);

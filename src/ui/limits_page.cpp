@@ -2,10 +2,12 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -14,6 +16,8 @@
 #include "observation/tolerance_check.h"
 #include "ui/form_widgets.h"
 #include "ui/main_state.h"
+#include "ui/message_box.h"
+#include "ui/settings_files.h"
 
 namespace qzv::ui {
 
@@ -57,6 +61,21 @@ LimitsPage::LimitsPage(MainState& state, QWidget* parent) : QWidget(parent), sta
   auto* content = new QWidget;
   auto* layout = new QVBoxLayout(content);
 
+  auto* presetRow = new QHBoxLayout;
+  presetRow->addWidget(new QLabel(QStringLiteral("规范"), content));
+  presetBox_ = new QComboBox(content);
+  presetBox_->setObjectName(QStringLiteral("cmbPreset"));
+  presetBox_->setMinimumHeight(kTouchHeight - 8);
+  presetBox_->setMinimumWidth(320);
+  presetRow->addWidget(presetBox_, 1);
+  savePresetButton_ = MakeButton(content, "btnSavePreset", QStringLiteral("存为规范"),
+                                 QStringLiteral("把当前限差存为本单位的规范"));
+  presetRow->addWidget(savePresetButton_);
+  layout->addLayout(presetRow);
+  presetSource_ = MakeLabel(content, "lblPresetSource", QString());
+  presetSource_->setWordWrap(true);
+  layout->addWidget(presetSource_);
+
   auto* gradeBox = new QGroupBox(QStringLiteral("仪器等级"), content);
   gradeBox->setObjectName(QStringLiteral("RadioGroup1"));
   auto* gradeLayout = new QHBoxLayout(gradeBox);
@@ -82,9 +101,30 @@ LimitsPage::LimitsPage(MainState& state, QWidget* parent) : QWidget(parent), sta
       spin->setButtonSymbols(QSpinBox::NoButtons);
     label->setBuddy(spin);
     spins_[spec.field] = spin;
+    captions_[spec.field] = label;
+    captionTexts_[spec.field] = label->text();
     grid->addWidget(label, row, col * 2);
     grid->addWidget(spin, row, col * 2 + 1);
     connect(spin, &QSpinBox::valueChanged, this, &LimitsPage::Collect);
+    if (++col == 2) {
+      col = 0;
+      ++row;
+    }
+  }
+  // The limits beyond the 16 bytes: 0 leaves the check off.
+  faceDistSpin_ = MakeSpin(content, "EditFaceDist", 0, 255, 0);
+  faceDistSpin_->setSpecialValueText(QStringLiteral("不检查"));
+  steepSpin_ = MakeSpin(content, "EditSteep", 0, 90, 0);
+  steepSpin_->setSpecialValueText(QStringLiteral("不区分"));
+  const std::pair<QSpinBox*, const char*> extras[] = {{faceDistSpin_, "正倒镜距离差(mm)"},
+                                                      {steepSpin_, "陡峭视线竖角大于(°)"}};
+  for (int i = 0; i < 2; ++i) {
+    auto* label = new QLabel(QString::fromUtf8(extras[i].second), content);
+    captions_[kLimitFieldCount + i] = label;
+    captionTexts_[kLimitFieldCount + i] = label->text();
+    grid->addWidget(label, row, col * 2);
+    grid->addWidget(extras[i].first, row, col * 2 + 1);
+    connect(extras[i].first, &QSpinBox::valueChanged, this, &LimitsPage::Collect);
     if (++col == 2) {
       col = 0;
       ++row;
@@ -127,7 +167,113 @@ LimitsPage::LimitsPage(MainState& state, QWidget* parent) : QWidget(parent), sta
   outer->addWidget(scroll);
 
   connect(gradeGroup_, &QButtonGroup::idClicked, this, &LimitsPage::GradeClicked);
+  connect(presetBox_, &QComboBox::activated, this, &LimitsPage::PresetChosen);
+  connect(savePresetButton_, &QPushButton::clicked, this, &LimitsPage::SavePreset);
+  connect(&state_, &MainState::runStateChanged, this, [this](bool running) { setEnabled(!running); });
+  LoadPresets();
   ApplyLimits(state_.doc.limits);
+}
+
+ExtraLimits LimitsPage::CollectExtra() const {
+  ExtraLimits extra;
+  extra.maxFaceDistDiff = static_cast<std::uint8_t>(faceDistSpin_->value());
+  extra.steepSightDeg = static_cast<std::uint8_t>(steepSpin_->value());
+  return extra;
+}
+
+void LimitsPage::ApplyExtra(const ExtraLimits& extra) {
+  applying_ = true;
+  faceDistSpin_->setValue(extra.maxFaceDistDiff);
+  steepSpin_->setValue(extra.steepSightDeg);
+  applying_ = false;
+  Collect();
+}
+
+void LimitsPage::LoadPresets() {
+  const UserPresets user = ReadUserPresets(UserPresetsPath());
+  if (!user.ok())
+    Warn(this, Q(user.error));
+  presets_ = AllPresets(user.presets);
+  const QSignalBlocker block(presetBox_);
+  presetBox_->clear();
+  for (const TolerancePreset& preset : presets_)
+    presetBox_->addItem(Q(preset.name));
+  presetBox_->addItem(Q(std::string(kCustomPresetName)));
+}
+
+void LimitsPage::PresetChosen(int index) {
+  if (index < 0 || index >= static_cast<int>(presets_.size()))
+    return;
+  const TolerancePreset preset = presets_[static_cast<std::size_t>(index)];
+  applying_ = true;
+  ApplyLimits(preset.values.limits);
+  applying_ = true;
+  faceDistSpin_->setValue(preset.values.extra.maxFaceDistDiff);
+  steepSpin_->setValue(preset.values.extra.steepSightDeg);
+  applying_ = false;
+  Collect();
+  const int sets = preset.RequiredSets();
+  if (SetCountChanges(state_.doc.task, sets) &&
+      AskYesNo(this, QStringLiteral("规范"),
+               QStringLiteral("%1要求%2个测回，把测回任务改为%2个测回吗?").arg(Q(preset.name)).arg(sets))) {
+    state_.doc.task.SetCount(sets);
+    emit state_.documentChanged();
+  }
+}
+
+void LimitsPage::ShowPreset() {
+  const PresetLimits values{CollectLimits(), CollectExtra()};
+  const TolerancePreset* preset = MatchingPreset(presets_, values);
+  {
+    const QSignalBlocker block(presetBox_);
+    presetBox_->setCurrentIndex(preset ? static_cast<int>(preset - presets_.data())
+                                       : presetBox_->count() - 1);
+  }
+  bool unconfirmed = false;
+  for (int field = 0; field < kPresetFieldCount; ++field) {
+    QLabel* caption = captions_[field];
+    if (caption == nullptr)
+      continue;
+    const LimitClause* clause = preset ? preset->ClauseOf(field) : nullptr;
+    QString text = captionTexts_[field];
+    QString tip;
+    if (clause != nullptr) {
+      tip = Q(clause->clause) + (clause->confirmed ? QString() : QStringLiteral("（未核实）"));
+      if (!clause->confirmed) {
+        text += QStringLiteral("*");
+        unconfirmed = true;
+      }
+    }
+    caption->setText(text);
+    caption->setToolTip(tip);
+  }
+  QString source;
+  if (preset != nullptr && !preset->standard.empty())
+    source = QStringLiteral("依据：") + Q(preset->standard);
+  if (unconfirmed)
+    source += QStringLiteral("　带*的限差尚未与规范原文核实，请核对后使用");
+  presetSource_->setText(source);
+  presetSource_->setStyleSheet(unconfirmed ? QStringLiteral("color: #b05000;") : QString());
+}
+
+void LimitsPage::SavePreset() {
+  const std::optional<QString> name =
+      AskText(this, QStringLiteral("存为规范"), QStringLiteral("规范名称："), {});
+  if (!name || name->trimmed().isEmpty())
+    return;
+  const std::string text = S(name->trimmed());
+  const std::string problem = UserPresetNameProblem(text);
+  if (!problem.empty()) {
+    Warn(this, Q(problem));
+    return;
+  }
+  const std::string error = SaveUserPreset(UserPresetsPath(), text, {CollectLimits(), CollectExtra()});
+  if (!error.empty()) {
+    Warn(this, Q(error));
+    return;
+  }
+  LoadPresets();
+  ShowPreset();
 }
 
 TsurveyLimits LimitsPage::CollectLimits() const {
@@ -175,6 +321,8 @@ void LimitsPage::Collect() {
     return;
   state_.doc.limits = CollectLimits();
   state_.doc.checkMode = AutomaticCheck() ? CheckMode::automatic : CheckMode::manual;
+  state_.doc.extraLimits = CollectExtra();
+  ShowPreset();
   emit limitsChanged();
 }
 

@@ -19,6 +19,7 @@
 #include "foundation/number.h"
 #include "foundation/text.h"
 #include "observation/set_task.h"
+#include "observation/station_name.h"
 #include "observation/task_file.h"
 #include "ui/form_widgets.h"
 #include "ui/main_state.h"
@@ -551,6 +552,14 @@ bool TaskPage::OpenTaskFile(const std::string& path) {
   TaskFile file;
   if (!LoadTaskFile(path, file)) {
     Warn(this, QStringLiteral("无法读取测回任务文件 %1").arg(Q(path)));
+    return false;
+  }
+  // A station name the station files cannot hold is refused here, not
+  // only when the measurement starts.
+  const std::string nameError = StationNameError(Trim(file.stationName));
+  if (!Trim(file.stationName).empty() && !nameError.empty()) {
+    Warn(this, QStringLiteral("测回任务文件 %1 的测站名“%2”不能使用：%3")
+                   .arg(Q(path), Q(file.stationName), Q(nameError)));
     return false;
   }
   UseTaskFile(std::move(file), state_.doc.task, state_.doc.recording.stationName, state_.doc.pointNames);

@@ -39,6 +39,8 @@ MainSettings EveryFieldChanged() {
   s.pauseAfterDirection = "0.5";
   s.pauseAfterSet = "3";
   s.beepAfterSet = false;
+  s.extra.maxFaceDistDiff = 1;
+  s.extra.steepSightDeg = 3;
   return s;
 }
 

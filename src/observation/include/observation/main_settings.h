@@ -45,10 +45,12 @@ struct MainSettings {
   std::string editorPrismHeight = "1.5";  // Edit22
   std::string editorPrismName = "1";      // cmbPrismName
   // Line 9, kept by this program only (older readers stop at line 8): the
-  // pauses and the beep of the sub-tab "测站".
+  // pauses and the beep of the sub-tab "测站", and the limits beyond the 16
+  // bytes of the sub-tab "限差".
   std::string pauseAfterDirection = "1";  // Edit1, s
   std::string pauseAfterSet = "1";        // Edit4, s
   bool beepAfterSet = true;               // CheckBox1
+  ExtraLimits extra;
 };
 
 // The nine lines of SVYPARAMS.TXT.
