@@ -28,12 +28,6 @@ double CellValue(const TextGrid& grid, int col, int row) {
   return StrToFloatX(Trim(grid.Cell(col, row)));
 }
 
-std::string AimPrompt(bool faceLeft, bool needDir, bool needZen, bool needDist, const std::string& name) {
-  const std::string what =
-      std::string(needDir ? "方向值" : "") + " " + (needZen ? "天顶距" : "") + " " + (needDist ? "距离" : "");
-  return std::string(faceLeft ? "正镜 " : "倒镜 ") + "测量 " + what + "\r" + "照准 " + name + " 点后按 OK !";
-}
-
 }  // namespace
 
 void TmeasWorker::AimAtLearnedPosition() {
@@ -116,7 +110,7 @@ bool TmeasWorker::PointingPass(int& rejections) {
   if (p_.operatorAims) {
     Sync([&] {
       host_.Beep();
-      host_.AskAim(AimPrompt(left, needDir, needZen, needDist, p_.name));
+      host_.AskAim(AimPromptText(left, needDir, needZen, needDist, p_.name));
     });
     instrument_.measureMode = kModeFetch;
   } else if (!instrument_.FineAim(p_.hzWindow, p_.vWindow)) {

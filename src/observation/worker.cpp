@@ -80,6 +80,11 @@ void TmeasWorker::SetPaused(bool paused) {
       return;
     }
     paused_ = paused;
+    if (!paused) {
+      // The hold is over once the caller returns, not when the worker wakes:
+      // a WaitHeld right after "继续" must not see the old hold.
+      held_ = false;
+    }
   }
   cv_.notify_all();
   host_.Synchronise([this, paused] {
@@ -113,6 +118,7 @@ void TmeasWorker::End() {
       return;
     }
     endRequested_ = true;
+    held_ = false;
   }
   cv_.notify_all();
   host_.Synchronise([this] {
@@ -168,14 +174,16 @@ void TmeasWorker::Sync(const std::function<void()>& step) {
 
 void TmeasWorker::CheckPoint() {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (paused_ && !endRequested_) {
-    held_ = true;
-    cv_.notify_all();
-    while (paused_ && !endRequested_) {
-      cv_.wait_for(lock, kHoldPoll);
+  while (paused_ && !endRequested_) {
+    // Set again on every wake: "继续" clears it, and a "暂停" pressed before
+    // the worker woke holds it here once more.
+    if (!held_) {
+      held_ = true;
+      cv_.notify_all();
     }
-    held_ = false;
+    cv_.wait_for(lock, kHoldPoll);
   }
+  held_ = false;
   if (endRequested_) {
     throw EndNow{};
   }
@@ -346,6 +354,9 @@ void TmeasWorker::ObserveStation() {
     held_ = false;
   }
   cv_.notify_all();
+  // Last of all, so that the window finds the worker finished when it
+  // enables its controls again.
+  host_.Synchronise([this] { host_.RunEnded(); });
 }
 
 void TmeasWorker::ObserveSets() {

@@ -67,5 +67,54 @@ TEST(WorkerSupplementary, EndAtTheConfirmationSavesWithoutTheSupplementarySet) {
   }
 }
 
+// The command line's loop: "继续" at the confirmation, "结束" at any other
+// hold. A hold that still looked held after "继续" made it end the station
+// without the supplementary set, nearly every run.
+TEST(WorkerSupplementary, ContinueAtTheConfirmationIsNeverTakenForTheSameHold) {
+  constexpr int kRuns = 12;
+  for (int run = 0; run < kRuns; ++run) {
+    SimStation s(SceneWithoutNeighbour());
+    s.doc.checkMode = CheckMode::automatic;
+    s.AddSets(4, DemoTargets("100"));
+    s.LearnFromScene();
+    std::atomic<bool> confirmation{false};
+    s.host.onMessage = [&](const std::string& text) {
+      if (text == kSupplementaryMessage) {
+        confirmation = true;
+      }
+    };
+    std::atomic<int> shifted{0};
+    s.host.onProgress = [&](const ProgressText& p) {
+      if (p.sets == "3/4" && shifted == 0) {
+        s.Sim().FindPrism("T4")->azimuth += kPlanted;
+        shifted = 1;
+      } else if (p.sets == "4/4" && shifted == 1) {
+        s.Sim().FindPrism("T4")->azimuth -= kPlanted;
+        shifted = 2;
+      }
+    };
+    ASSERT_TRUE(s.Start());
+    int holds = 0;
+    bool endedByLoop = false;
+    while (!s.worker->Finished()) {
+      if (!s.worker->WaitHeld(std::chrono::milliseconds(60000))) {
+        continue;
+      }
+      ++holds;
+      if (confirmation.exchange(false)) {
+        s.worker->Continue();
+      } else {
+        endedByLoop = true;
+        s.worker->End();
+      }
+    }
+    ASSERT_TRUE(s.worker->WaitFinished(std::chrono::seconds(60)));
+    EXPECT_EQ(holds, 1) << "run " << run;
+    EXPECT_FALSE(endedByLoop) << "run " << run;
+    ASSERT_EQ(s.doc.data.size(), 5u) << "run " << run;
+    EXPECT_EQ(s.doc.data[4].setFlag, 0) << "run " << run;
+  }
+}
+
 }  // namespace
 }  // namespace qzv::meas_test

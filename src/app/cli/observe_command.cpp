@@ -25,6 +25,7 @@
 #include "observation/station_name.h"
 #include "observation/task_file.h"
 #include "observation/worker.h"
+#include "sim/sim_operator.h"
 #include "sim/simulator.h"
 #include "station/checks.h"
 #include "station/limits.h"
@@ -99,9 +100,10 @@ class ConsoleHost : public DirectHost {
   ConsoleHost(std::ostream& out, bool accept) : out_(out), accept_(accept) {}
 
   // With a simulator, the simulated operator aims by hand.
-  void SetSimulator(sim::SimInstrument* instrument, double orientation) {
-    sim_ = instrument;
-    orientation_ = orientation;
+  void SetSimulator(sim::SimInstrument* instrument) {
+    if (instrument != nullptr) {
+      aimer_ = std::make_unique<sim::SimulatedOperator>(*instrument);
+    }
   }
 
   bool AskYesNo(const std::string& caption, const std::string& text) override {
@@ -136,11 +138,8 @@ class ConsoleHost : public DirectHost {
   }
   void AskAim(const std::string& text) override {
     out_ << "> " << OneLine(text) << "\n";
-    const std::string mark = "照准 ";
-    const auto from = text.find(mark);
-    const auto to = text.find(" 点后按");
-    if (from != std::string::npos && to != std::string::npos) {
-      AimAt(text.substr(from + mark.size(), to - from - mark.size()), text.rfind("正镜", 0) == 0);
+    if (const std::optional<AimRequest> request = ParseAimPrompt(text)) {
+      AimAt(request->target, request->faceLeft);
     }
   }
   RejectedAnswer AskRejected(const std::string& text) override {
@@ -166,25 +165,18 @@ class ConsoleHost : public DirectHost {
   // The operator points the telescope at a target by hand: the simulated
   // operator turns the simulated telescope, a real one presses Enter.
   void AimAt(const std::string& name, bool faceLeft) {
-    if (sim_ == nullptr) {
-      if (isatty(STDIN_FILENO) != 0) {
-        std::string line;
-        std::getline(std::cin, line);
-      }
-      return;
-    }
-    const sim::Prism* p = sim_->FindPrism(name);
-    if (p != nullptr) {
-      const double hz = NormalizeAngle(p->azimuth - orientation_ + (faceLeft ? 0 : kPi));
-      sim_->PositionTo(hz, faceLeft ? p->zenith : kTwoPi - p->zenith);
+    if (aimer_) {
+      aimer_->Aim(name, faceLeft);
+    } else if (isatty(STDIN_FILENO) != 0) {
+      std::string line;
+      std::getline(std::cin, line);
     }
   }
 
  private:
   std::ostream& out_;
   bool accept_;
-  sim::SimInstrument* sim_ = nullptr;
-  double orientation_ = 0;
+  std::unique_ptr<sim::SimulatedOperator> aimer_;
   std::atomic<bool> supplementary_{false};
 };
 
@@ -396,10 +388,11 @@ int RunObserve(const std::vector<std::string>& args, std::ostream& out, std::ost
   SelectMeasureMode(*instrument, o.pull ? kModeFetch : kModeAutomatic);
   doc.station.instrumentHeight = FormatNum(12, 3, simulated ? scene.instrumentHeight : 1.5);
   if (simulated) {
-    host.SetSimulator(&simulated->simulator().instrument(), scene.orientation);
+    host.SetSimulator(&simulated->simulator().instrument());
     if (o.learnFromScene) {
-      for (const sim::Prism& p : simulated->simulator().instrument().prisms()) {
-        SetLearnedPosition(doc.learnGrid, p.name, p.azimuth - scene.orientation, p.zenith, p.slope);
+      for (const sim::TargetReading& t :
+           sim::SimulatedOperator(simulated->simulator().instrument()).Targets()) {
+        SetLearnedPosition(doc.learnGrid, t.name, t.hz, t.v, t.slope);
       }
     }
   }

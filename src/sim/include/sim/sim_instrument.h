@@ -71,6 +71,11 @@ class SimInstrument {
   Outcome Search(double hzArea, double vArea);
   // The circle reads hz in the current pointing from now on.
   void SetOrientation(double hz);
+  // Azimuth of the horizontal circle's zero (rad).
+  double orientation() const { return orientation_; }
+  // The operator turns the telescope by hand: the line of sight goes
+  // through (azimuth, zenith) in the face asked for; no instrument time.
+  void TurnByHand(double azimuth, double zenith, bool faceLeft) { Point(azimuth, zenith, faceLeft); }
 
   // Distance meter: program 0/3 clears, others start a measurement.
   Outcome StartDistance(int program);
@@ -83,6 +88,7 @@ class SimInstrument {
   // Prism by name; nullptr when unknown.
   Prism* FindPrism(const std::string& name);
   std::vector<Prism>& prisms() { return prisms_; }
+  const std::vector<Prism>& prisms() const { return prisms_; }
 
   // Instrument time (ms) the simulator has spent; the distance meter's
   // progress is measured on it.
