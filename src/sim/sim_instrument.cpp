@@ -9,8 +9,9 @@ namespace qzv::sim {
 
 namespace {
 
-constexpr double kTurnRate = 0.79;  // rad/s of both axes
-constexpr double kSettleMs = 500;   // after every motion
+constexpr double kTurnRate = 0.79;        // rad/s of both axes
+constexpr double kEarthRadius = 6371000;  // m
+constexpr double kSettleMs = 500;         // after every motion
 constexpr double kFaceChangeMs = 5000;
 constexpr double kBeamWidth = 60 / kSecondsPerRadian;  // prism must lie this close to the line of sight
 constexpr double kAtrSigma = 0.5 / kSecondsPerRadian;  // aiming residual of the target recognition
@@ -137,9 +138,13 @@ SimInstrument::SimInstrument(const Scene& scene, Profile profile, std::string mo
       const double dy = t.point.y - axis.y;
       const double dz = t.point.z + t.reflectorHeight - axis.z;
       const double hd = std::hypot(dx, dy);
+      // Heights are above the curved level surface: the chord to the prism
+      // drops by d²/2R below the horizon, the line of sight bends back by k
+      // of that.
+      const double drop = hd * hd / (2 * kEarthRadius);
       p.azimuth = NormalizeAngle(std::atan2(dy, dx));
-      p.zenith = std::atan2(hd, dz);
-      p.slope = std::hypot(hd, dz);
+      p.zenith = std::atan2(hd, dz - (1 - scene.refraction) * drop);
+      p.slope = std::hypot(hd, dz - drop);
     }
     prisms_.push_back(p);
   }

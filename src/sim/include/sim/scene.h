@@ -45,6 +45,9 @@ struct Scene {
   double tilt = 0;                 // trunnion axis tilt, arc seconds
   double temperature = 20;         // °C
   double pressure = 1013.25;       // hPa
+  // Coefficient of refraction: the earth's curvature lowers a target seen
+  // at horizontal distance d by d²/2R, refraction lifts it by k·d²/2R.
+  double refraction = 0.13;
   std::uint32_t seed = 1;
   std::string aimedAt;  // target the hand-aimed (non-motorised) telescope points at
   std::vector<SceneTarget> targets;
