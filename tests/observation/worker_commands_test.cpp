@@ -144,9 +144,9 @@ TEST(WorkerCommands, RunEndedIsReportedOnceAfterTheWorkerFinished) {
     if (ending == Ending::failed) {
       host.onProgress = [](const ProgressText&) { throw std::runtime_error("display gone"); };
     }
-    std::unique_ptr<TmeasWorker> worker = StartMeasurement(s.doc, *s.instrument, host);
-    ASSERT_NE(worker, nullptr);
+    auto worker = std::make_unique<TmeasWorker>(s.doc, *s.instrument, host, s.doc.limits);
     host.worker = worker.get();
+    worker->Start();
     if (ending == Ending::end) {
       worker->End();
     }
