@@ -283,11 +283,15 @@ void TmeasWorker::SaveAll(bool withLibrary) {
     if (!saved.ok()) {
       host_.ShowMessage("测站数据保存失败！\r\n" + saved.error);
     } else if (withLibrary) {
-      const CoordLibUpdate lib =
-          UpdateCoordinateLibrary(doc_.recording.projectDir, doc_.recording.stationName,
-                                  StationTargetPoints(doc_.pointNames, doc_.data));
-      if (!lib.ok) {
-        host_.ShowMessage("坐标库更新失败！\r\n" + lib.error);
+      const TGSIPoints points = StationTargetPoints(doc_.pointNames, doc_.data);
+      // A station without one observed target adds no section: it would
+      // place nothing and only stand in front of the useful ones.
+      if (points.size() > 1) {
+        const CoordLibUpdate lib =
+            UpdateCoordinateLibrary(doc_.recording.projectDir, doc_.recording.stationName, points);
+        if (!lib.ok) {
+          host_.ShowMessage("坐标库更新失败！\r\n" + lib.error);
+        }
       }
     }
     if (!doc_.recording.backupDir.empty()) {
