@@ -113,9 +113,9 @@ SimInstrument::SimInstrument(const Scene& scene, Profile profile, std::string mo
   instrumentHeight = scene.instrumentHeight;
   orientation_ = scene.orientation;
   serialNo = scene.serialNo;
-  pressure = scene.pressure;
-  dryTemperature = scene.temperature;
-  wetTemperature = scene.temperature;
+  pressure = std::isnan(scene.setPressure) ? scene.pressure : scene.setPressure;
+  dryTemperature = std::isnan(scene.setTemperature) ? scene.temperature : scene.setTemperature;
+  wetTemperature = dryTemperature;
   edmMode_ = InfoOfProfile(profile).startEdmMode;
   wavelength = InfoOfProfile(profile).wavelength;
   const coor_3 axis{scene.station.x, scene.station.y, scene.station.z + scene.instrumentHeight};

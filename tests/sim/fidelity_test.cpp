@@ -73,6 +73,21 @@ TEST(SimFidelity, AtmosphereSetInTheInstrumentChangesTheDistanceByTheDifferenceO
 
 // TPS1000: 0 single standard, 1 single exact, 2 single fast, 3–5 the same
 // continuous (values without guaranteed accuracy); every mode measures.
+TEST(SimFidelity, AirSetInTheInstrumentAtStartComesFromTheScene) {
+  SceneResult r = ParseScene(
+      "station 0 0 0\ngrade 0\nedm 0 0\natmosphere 20 1013.25\ninstrument-atmosphere 30 960\n"
+      "target P polar 0.0000 90.0000 1000\n",
+      "set air");
+  ASSERT_EQ(r.error, "");
+  SimOptions options;
+  options.scene = r.scene;
+  options.timeScale = 0;
+  std::string err;
+  auto sim = Simulator::Create(options, err);
+  EXPECT_EQ(Values(sim->Handle("%R1Q,2029:")), (StringList{"0.0000006580", "960.000", "30.00", "30.00"}));
+  EXPECT_NEAR(MeasuredDistance(*sim), 1000.0230, 0.00005);
+}
+
 TEST(SimFidelity, EdmModesOfEachFamily) {
   const struct {
     const char* model;

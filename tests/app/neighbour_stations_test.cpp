@@ -1,0 +1,123 @@
+// Two neighbouring stations as a crew observes them (demo/neighbours): A
+// with the simulator inside qzvc, B through tssim on a pseudo-terminal, its
+// targets learned from A's coordinate library after one aimed target. Air
+// of 28 °C / 965 hPa that B's instrument was never set to, prisms of −30 mm
+// and +17.5 mm, sights from 20 m at zenith 70° to 2 km. The reduced
+// directions and distances are those of the true geometry.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "../sim/tssim_process.h"
+#include "cli/command_registry.h"
+#include "foundation/angle.h"
+#include "foundation/number.h"
+#include "foundation/text.h"
+#include "sim/scene.h"
+#include "sim/sim_instrument.h"
+
+namespace qzv::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDemo = QZV_NEIGHBOURS_DIR;
+
+struct Outcome {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Outcome Observe(std::vector<std::string> args) {
+  args.insert(args.begin(), "observe");
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = RunCommandLine(args, out, err, "test");
+  return {code, out.str(), err.str()};
+}
+
+// The reduced directions and slope distances against the scene's geometry.
+void ExpectTrueGeometry(const std::string& sceneFile, const std::string& out) {
+  const sim::SceneResult scene = sim::LoadScene(sceneFile);
+  ASSERT_EQ(scene.error, "");
+  sim::SimInstrument truth(scene.scene, sim::Profile::Tps1200, "TS30");
+  std::string first;
+  int targets = 0;
+  for (const std::string& line : SplitText(out, "\n")) {
+    const StringList f = SplitText(line, ",");
+    const sim::Prism* p = f.size() == 10 ? truth.FindPrism(f[0]) : nullptr;
+    if (p == nullptr) {
+      continue;
+    }
+    SCOPED_TRACE(sceneFile + " " + line);
+    ++targets;
+    if (first.empty()) {
+      first = f[0];
+    }
+    const double direction = NormalizeAngle(p->azimuth - truth.FindPrism(first)->azimuth);
+    EXPECT_NEAR(AngleDifference(DmsToRad(StrToFloatX(f[1])), direction) * kSecondsPerRadian, 0,
+                3 * scene.scene.angleSigma);
+    const double edm = (scene.scene.edmA + scene.scene.edmB * p->slope * 1e-3) / 1000;
+    EXPECT_NEAR(StrToFloatX(f[5]), p->slope, 0.001 + edm);
+  }
+  EXPECT_EQ(targets, static_cast<int>(scene.scene.targets.size()));
+}
+
+TEST(NeighbourStations, SecondStationThroughTssimLearnsFromTheLibraryAndBothGiveTheTrueGeometry) {
+  const fs::path dir = fs::temp_directory_path() / ("qzv-neighbours-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "project");
+  fs::create_directories(dir / "config");
+  setenv("QZV_CONFIG_DIR", (dir / "config").c_str(), 1);
+  const std::string project = (dir / "project").string();
+  const std::vector<std::string> field = {"--grade",    "1",   "--temperature", "28",
+                                          "--pressure", "965", "--inst-params", kDemo + "/instParam.txt"};
+
+  std::vector<std::string> a = {"--project",
+                                project,
+                                "--task",
+                                kDemo + "/A.tsk",
+                                "--sim",
+                                kDemo + "/A.scene",
+                                "--learn-from-scene",
+                                "--instrument-height",
+                                "1.55",
+                                "--prism-spacing",
+                                "0.5"};
+  a.insert(a.end(), field.begin(), field.end());
+  const Outcome first = Observe(a);
+  ASSERT_EQ(first.code, kExitOk) << first.out << first.err;
+  ExpectTrueGeometry(kDemo + "/A.scene", first.out);
+
+  sim::TssimProcess tssim({"--scene", kDemo + "/B.scene", "--time-scale", "0"});
+  ASSERT_TRUE(tssim.device().starts_with("/dev/")) << tssim.device();
+  std::vector<std::string> b = {"--project",
+                                project,
+                                "--task",
+                                kDemo + "/B.tsk",
+                                "--port",
+                                tssim.device(),
+                                "--inst",
+                                "Leica,TS30,24462,2,0,0,3000,1000",
+                                "--instrument-height",
+                                "1.62"};
+  b.insert(b.end(), field.begin(), field.end());
+  const Outcome second = Observe(b);
+  EXPECT_EQ(tssim.Stop(), 0);
+  ASSERT_EQ(second.code, kExitOk) << second.out << second.err;
+  // One target aimed at; the library placed the other six.
+  EXPECT_EQ(SplitText(second.out, "(照准测量)").size(), 2u) << second.out;
+  EXPECT_THAT(second.out, ::testing::Not(::testing::HasSubstr("点学习的位置差异")));
+  ExpectTrueGeometry(kDemo + "/B.scene", second.out);
+
+  unsetenv("QZV_CONFIG_DIR");
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qzv::cli
