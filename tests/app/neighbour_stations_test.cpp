@@ -17,6 +17,7 @@
 #include "foundation/angle.h"
 #include "foundation/number.h"
 #include "foundation/text.h"
+#include "observe_run.h"
 #include "sim/scene.h"
 #include "sim/sim_instrument.h"
 
@@ -26,20 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kDemo = QZV_NEIGHBOURS_DIR;
-
-struct Outcome {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Outcome Observe(std::vector<std::string> args) {
-  args.insert(args.begin(), "observe");
-  std::ostringstream out;
-  std::ostringstream err;
-  const int code = RunCommandLine(args, out, err, "test");
-  return {code, out.str(), err.str()};
-}
 
 // The reduced directions and slope distances against the scene's geometry.
 void ExpectTrueGeometry(const std::string& sceneFile, const std::string& out) {
@@ -90,7 +77,7 @@ TEST(NeighbourStations, SecondStationThroughTssimLearnsFromTheLibraryAndBothGive
                                 "--prism-spacing",
                                 "0.5"};
   a.insert(a.end(), field.begin(), field.end());
-  const Outcome first = Observe(a);
+  const ObserveOutcome first = Observe(a);
   ASSERT_EQ(first.code, kExitOk) << first.out << first.err;
   ExpectTrueGeometry(kDemo + "/A.scene", first.out);
 
@@ -107,7 +94,7 @@ TEST(NeighbourStations, SecondStationThroughTssimLearnsFromTheLibraryAndBothGive
                                 "--instrument-height",
                                 "1.62"};
   b.insert(b.end(), field.begin(), field.end());
-  const Outcome second = Observe(b);
+  const ObserveOutcome second = Observe(b);
   EXPECT_EQ(tssim.Stop(), 0);
   ASSERT_EQ(second.code, kExitOk) << second.out << second.err;
   // One target aimed at; the library placed the other six.

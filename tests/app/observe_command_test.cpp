@@ -19,6 +19,7 @@
 #include "foundation/lists.h"
 #include "foundation/number.h"
 #include "foundation/text.h"
+#include "observe_run.h"
 #include "sim/scene.h"
 #include "sim/sim_instrument.h"
 
@@ -68,20 +69,6 @@ constexpr const char* kInstParams =
     "1.3.1\n仪器通信与棱镜参数:\nCOM2,115200,8,0,1,5\n"
     "Leica,TS30,24450,2,0,0,3000,1000\n1,-30,,\n2,17.5,,\n=,,,\n";
 
-struct Outcome {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Outcome Observe(std::vector<std::string> args, std::ostream* progress = nullptr) {
-  args.insert(args.begin(), "observe");
-  std::ostringstream out;
-  std::ostringstream err;
-  const int code = RunCommandLine(args, progress != nullptr ? *progress : out, err, "test");
-  return {code, out.str(), err.str()};
-}
-
 // A field world: the project, the scene, the task, and the settings folder
 // the command line reads instParam.txt from.
 struct Field {
@@ -126,7 +113,7 @@ TEST(ObserveCommand, NumberOptionsAreReadWholeAndWithinTheirRange) {
                {"--temperature", "1e1"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.option) + " " + c.value);
-    const Outcome r = Observe(field.Args({c.option, c.value}));
+    const ObserveOutcome r = Observe(field.Args({c.option, c.value}));
     EXPECT_EQ(r.code, kExitUsage);
     EXPECT_THAT(r.err, HasSubstr(std::string(c.option) + " takes a number from "));
     EXPECT_FALSE(fs::exists(field.dir.str("project/SURVEY")));
@@ -148,7 +135,7 @@ TEST(ObserveCommand, OperatorValuesAndPrismLibraryGiveTrueDistancesAndHeights) {
     if (!fromSettingsFolder) {
       args.insert(args.end(), {"--inst-params", params});
     }
-    const Outcome r = Observe(field.Args(args));
+    const ObserveOutcome r = Observe(field.Args(args));
     ASSERT_EQ(r.code, kExitOk) << r.out << r.err;
 
     const sim::Scene scene = sim::ParseScene(kScene, "scene").scene;
@@ -172,7 +159,7 @@ TEST(ObserveCommand, OperatorValuesAndPrismLibraryGiveTrueDistancesAndHeights) {
 
 TEST(ObserveCommand, MissingParameterFileIsAUsageError) {
   Field field;
-  const Outcome r = Observe(field.Args({"--inst-params", field.dir.str("none.txt")}));
+  const ObserveOutcome r = Observe(field.Args({"--inst-params", field.dir.str("none.txt")}));
   EXPECT_EQ(r.code, kExitUsage);
   EXPECT_THAT(r.err, HasSubstr("none.txt"));
 }
@@ -194,7 +181,7 @@ TEST(ObserveCommand, ProgressLinesAreFlushedAsTheyAreWritten) {
   Field field;
   FlushLog log;
   std::ostream out(&log);
-  const Outcome r = Observe(field.Args({}), &out);
+  const ObserveOutcome r = Observe(field.Args({}), &out);
   ASSERT_EQ(r.code, kExitOk) << r.err;
   const std::string text = log.str();
   int progressLines = 0;

@@ -13,13 +13,12 @@ namespace {
 
 constexpr double kPlanted = 20 / kSecondsPerRadian;  // rad
 
-// Observes four sets with T4 moved by 20″ during set 3; the operator answers
-// the confirmation with "继续" or "结束".
-void ObserveWithOutlier(SimStation& s, bool observeSupplementary) {
+// Four sets in automatic check mode with T4 moved by 20″ during set 3
+// (shifted counts the moves).
+void PlantOutlier(SimStation& s, std::atomic<int>& shifted) {
   s.doc.checkMode = CheckMode::automatic;
   s.AddSets(4, DemoTargets("100"));
   s.LearnFromScene();
-  std::atomic<int> shifted{0};
   s.host.onProgress = [&](const ProgressText& p) {
     if (p.sets == "3/4" && shifted == 0) {
       s.Sim().FindPrism("T4")->azimuth += kPlanted;
@@ -29,6 +28,13 @@ void ObserveWithOutlier(SimStation& s, bool observeSupplementary) {
       shifted = 2;
     }
   };
+}
+
+// Observes the planted outlier; the operator answers the confirmation with
+// "继续" or "结束".
+void ObserveWithOutlier(SimStation& s, bool observeSupplementary) {
+  std::atomic<int> shifted{0};
+  PlantOutlier(s, shifted);
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.worker->WaitHeld(std::chrono::milliseconds(60000)));
   EXPECT_EQ(s.host.Count(s.host.messages, std::string(kSupplementaryMessage)), 1);
@@ -74,23 +80,12 @@ TEST(WorkerSupplementary, ContinueAtTheConfirmationIsNeverTakenForTheSameHold) {
   constexpr int kRuns = 12;
   for (int run = 0; run < kRuns; ++run) {
     SimStation s(SceneWithoutNeighbour());
-    s.doc.checkMode = CheckMode::automatic;
-    s.AddSets(4, DemoTargets("100"));
-    s.LearnFromScene();
+    std::atomic<int> shifted{0};
+    PlantOutlier(s, shifted);
     std::atomic<bool> confirmation{false};
     s.host.onMessage = [&](const std::string& text) {
       if (text == kSupplementaryMessage) {
         confirmation = true;
-      }
-    };
-    std::atomic<int> shifted{0};
-    s.host.onProgress = [&](const ProgressText& p) {
-      if (p.sets == "3/4" && shifted == 0) {
-        s.Sim().FindPrism("T4")->azimuth += kPlanted;
-        shifted = 1;
-      } else if (p.sets == "4/4" && shifted == 1) {
-        s.Sim().FindPrism("T4")->azimuth -= kPlanted;
-        shifted = 2;
       }
     };
     ASSERT_TRUE(s.Start());

@@ -15,9 +15,7 @@
 
 #include "cli/command_registry.h"
 #include "foundation/angle.h"
-#include "foundation/files.h"
 #include "foundation/number.h"
-#include "foundation/settings_folder.h"
 #include "foundation/text.h"
 #include "instrument/connect.h"
 #include "instrument/instrument_library.h"
@@ -416,8 +414,7 @@ int RunObserve(const std::vector<std::string>& args, std::ostream& out, std::ost
     doc.station.recorder = *o.recorder;
   }
   // The prism library: a task line's prism number picks its constant.
-  const std::string instParams =
-      !o.instParams.empty() ? o.instParams : JoinPath(SettingsFolder(), std::string(kInstParamFileName));
+  const std::string instParams = !o.instParams.empty() ? o.instParams : DefaultInstParamsPath();
   std::error_code exists;
   if (!o.instParams.empty() && !std::filesystem::is_regular_file(o.instParams, exists)) {
     err << "qzvc observe: instrument parameter file \"" << o.instParams << "\" does not exist\n";
