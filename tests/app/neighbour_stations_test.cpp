@@ -15,6 +15,8 @@
 #include "../sim/tssim_process.h"
 #include "cli/command_registry.h"
 #include "foundation/angle.h"
+#include "foundation/files.h"
+#include "foundation/lists.h"
 #include "foundation/number.h"
 #include "foundation/text.h"
 #include "observe_run.h"
@@ -101,6 +103,49 @@ TEST(NeighbourStations, SecondStationThroughTssimLearnsFromTheLibraryAndBothGive
   EXPECT_EQ(SplitText(second.out, "(照准测量)").size(), 2u) << second.out;
   EXPECT_THAT(second.out, ::testing::Not(::testing::HasSubstr("点学习的位置差异")));
   ExpectTrueGeometry(kDemo + "/B.scene", second.out);
+
+  unsetenv("QZV_CONFIG_DIR");
+  fs::remove_all(dir);
+}
+
+// Q stands beside B but A never observed it: the library cannot place it and
+// nobody turns the telescope, so Q stays unlearned and the station is not
+// observed. Measuring it would have learned Q where the telescope pointed,
+// at P800, and recorded P800 a second time under Q's name.
+TEST(NeighbourStations, TargetNobodyCanAimAtIsNotLearnedWhereTheTelescopePoints) {
+  const fs::path dir = fs::temp_directory_path() / ("qzv-neighbours-q-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "project");
+  fs::create_directories(dir / "config");
+  setenv("QZV_CONFIG_DIR", (dir / "config").c_str(), 1);
+  const std::string project = (dir / "project").string();
+  ASSERT_EQ(Observe({"--project", project, "--task", kDemo + "/A.tsk", "--sim", kDemo + "/A.scene",
+                     "--learn-from-scene", "--prism-spacing", "0.5"})
+                .code,
+            kExitOk);
+  StringList scene = LoadListIfExists(kDemo + "/B.scene");
+  scene.push_back("target Q xyz 1290.000 2480.000 60.000 height=1.500 prism=-30");
+  ASSERT_EQ(WriteLinesAtomic((dir / "B.scene").string(), scene), "");
+  StringList task = LoadListIfExists(kDemo + "/B.tsk");
+  for (std::size_t i = 0; i < task.size(); ++i) {
+    if (task[i] == "7,7,7") {
+      task[i] = "8,8,8";
+    } else if (task[i].starts_with("P2000,")) {
+      task.insert(task.begin() + static_cast<std::ptrdiff_t>(++i), "Q,112,1.500,1");
+    }
+  }
+  ASSERT_EQ(WriteLinesAtomic((dir / "B.tsk").string(), task), "");
+
+  sim::TssimProcess tssim({"--scene", (dir / "B.scene").string(), "--time-scale", "0"});
+  ASSERT_TRUE(tssim.device().starts_with("/dev/")) << tssim.device();
+  const ObserveOutcome second =
+      Observe({"--project", project, "--task", (dir / "B.tsk").string(), "--port", tssim.device(), "--inst",
+               "Leica,TS30,24462,2,0,0,3000,1000", "--instrument-height", "1.62"});
+  tssim.Stop();
+  EXPECT_EQ(second.code, kExitFindings) << second.out << second.err;
+  EXPECT_THAT(second.out, ::testing::HasSubstr("! Q: not learned"));
+  EXPECT_EQ(SplitText(second.out, "(照准测量)").size(), 2u) << "only the target the telescope points at";
+  EXPECT_THAT(second.out, ::testing::HasSubstr("还有点不能找到目标"));
 
   unsetenv("QZV_CONFIG_DIR");
   fs::remove_all(dir);

@@ -57,6 +57,9 @@ constexpr const char* kUsage =
     "--limit NAME=VALUE one tolerance or count, e.g. maxClosing=6 or distReadings=2\n"
     "--mode             auto: the instrument aims itself (default); pull: the operator aims\n"
     "                   (with --sim the simulated operator aims)\n"
+    "                   Learning: the first target not learned is measured where the telescope\n"
+    "                   points (with --port and no terminal, aim at it before starting); the\n"
+    "                   others come from COORDLIB.TXT; with a terminal, Enter after each aim\n"
     "--accept-out-of-tolerance  yes: accept values out of tolerance and skip targets whose\n"
     "                   readings fail five times; no (default): measure again, end the\n"
     "                   measurement at such a target\n"
@@ -201,6 +204,10 @@ class ConsoleHost : public DirectHost {
 
   // The operator points the telescope at a target by hand: the simulated
   // operator turns the simulated telescope, a real one presses Enter.
+  // Someone turns the telescope: the simulated operator, or a person at the
+  // terminal who presses Enter.
+  bool CanAim() const { return aimer_ != nullptr || isatty(STDIN_FILENO) != 0; }
+
   void AimAt(const std::string& name, bool faceLeft) {
     if (aimer_) {
       aimer_->Aim(name, faceLeft);
@@ -228,11 +235,19 @@ void LearnTargets(MeasurementDocument& doc, TTheodoliteServer& instrument, Conso
   const LearnSetup setup{doc.recording.projectDir, doc.recording.stationName,
                          StrToFloatX(doc.station.instrumentHeight), 0, true};
   ImportDirectionPoints(doc.learnGrid, doc.task, 0, setup);
+  bool measured = false;
   for (int row = 1; row < doc.learnGrid.RowCount(); ++row) {
     if (RowLearned(doc.learnGrid, row)) {
       continue;
     }
     const std::string name = doc.learnGrid.Cell(learn::kName, row);
+    if (measured && !host.CanAim()) {
+      // Nobody turns the telescope: measuring would learn this target at
+      // the last one's position.
+      out << "! " << name << ": not learned (not placed from COORDLIB.TXT, nobody to aim at it)" << std::endl;
+      continue;
+    }
+    measured = true;
     out << "> 照准 " << name << " 点后按 OK ! (照准测量)" << std::endl;
     host.AimAt(name, true);
     doc.learnGrid.tag = row;
