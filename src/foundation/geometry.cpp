@@ -149,8 +149,12 @@ coor_2 SlopeReduce(double slope, double zenithDms, double heightOffset) {
     z = kTwoPi - z;  // face right folded into face left
   }
   const double hd = slope * std::sin(z);
-  const double dh = slope * std::cos(z) + hd * hd / (2 * kEarthRadius) + heightOffset;
+  const double dh = slope * std::cos(z) + EarthCurvature(hd) + heightOffset;
   return {hd, dh};
+}
+
+double EarthCurvature(double hd) {
+  return hd * hd / (2 * kEarthRadius);
 }
 
 double AccuracyOf(int mode, double a, double b, double distance) {

@@ -3,6 +3,7 @@
 #include "foundation/files.h"
 #include "foundation/lists.h"
 #include "foundation/number.h"
+#include "foundation/settings_folder.h"
 #include "foundation/text.h"
 
 namespace qzv {
@@ -49,6 +50,10 @@ StringList InstParamLines(const InstParamFile& file) {
     lines.push_back(JoinList(cells, ","));
   }
   return lines;
+}
+
+std::string DefaultInstParamsPath() {
+  return JoinPath(SettingsFolder(), kInstParamFileName);
 }
 
 InstParamFile LoadInstParams(const std::string& path) {

@@ -1,6 +1,7 @@
 #include "observation/point_learning.h"
 
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "foundation/angle.h"
@@ -23,6 +24,12 @@ constexpr int kMeasuredCode = 88;
 constexpr int kConvertedCode = 77;
 constexpr double kAimSearchWindow = 0.08;  // rad, both axes
 constexpr double kShortestDistance = 0.1;  // m
+// Height errors of the common points of a library sub-net: what a station's
+// own library height may be off (m), and what a measured target's height
+// may be off per metre of distance (unknown index error, refraction).
+constexpr double kLibraryHeightError = 0.005;
+constexpr double kZenithError = 10 / 206264.806;        // rad
+constexpr double kLargestIndexError = 60 / 206264.806;  // rad
 
 double CellNumber(const TextGrid& grid, int col, int row) {
   return StrToFloatX(grid.Cell(col, row));
@@ -92,10 +99,32 @@ void TurnLearnedDirections(TextGrid& grid, int measuredRow, const std::string& o
   }
 }
 
+// The index error (rad) from the face-left zenith vLeft and a face-right
+// reading of the same prism: the telescope turns over, aims and turns back.
+// Nothing when the instrument cannot.
+std::optional<double> MeasureIndexError(TTheodoliteServer& instrument, double vLeft) {
+  if (!instrument.ChangeFace()) {
+    return std::nullopt;
+  }
+  std::optional<double> index;
+  instrument.FineAim(kAimSearchWindow, kAimSearchWindow);
+  if (instrument.MeasureAngles() && instrument.replyValues.size() >= 2) {
+    const double vRight = StrToFloatX(instrument.replyValues[1]);
+    const double i = (vLeft + vRight - kTwoPi) / 2;
+    // A face-right reading of another prism gives no index error.
+    if (vRight > kPi && std::fabs(i) < kLargestIndexError) {
+      index = i;
+    }
+  }
+  instrument.ChangeFace();
+  instrument.FineAim(kAimSearchWindow, kAimSearchWindow);
+  return index;
+}
+
 }  // namespace
 
 double LearnedZenith(double hd, double dh, double th, double hi) {
-  return RadToDms(std::atan2(hd, dh + th - hi));
+  return RadToDms(std::atan2(hd, dh + th - hi - EarthCurvature(hd)));
 }
 
 std::string ImportDirectionPoints(TextGrid& grid, const SetTask& task, int setIndex,
@@ -179,6 +208,7 @@ TransformedNet TransformLibraryNet(const TGSIPoints& current, const TGSIPoints& 
   TransformedNet net;
   StringList lines;
   double heightSum = 0;
+  double weightSum = 0;
   for (std::size_t i = 0; i < current.size(); ++i) {
     const TGSIPoint& here = current[i];
     const int at = FindPoint(here.name, libraryNet);
@@ -189,7 +219,10 @@ TransformedNet TransformLibraryNet(const TGSIPoints& current, const TGSIPoints& 
     const TGSIPoint& there = libraryNet[static_cast<std::size_t>(at)];
     lines.push_back(std::to_string(i) + "," + Fixed(4, here.x) + "," + Fixed(4, here.y) + "," +
                     Fixed(4, there.x) + "," + Fixed(4, there.y));
-    heightSum += here.z - there.z;
+    const double far = kZenithError * std::hypot(here.x, here.y);
+    const double weight = 1 / (kLibraryHeightError * kLibraryHeightError + far * far);
+    heightSum += weight * (here.z - there.z);
+    weightSum += weight;
   }
   const int common = static_cast<int>(lines.size());
   if (common < 2) {
@@ -203,7 +236,7 @@ TransformedNet TransformLibraryNet(const TGSIPoints& current, const TGSIPoints& 
     return net;
   }
   const T2DRCdCnvtor toStation = fit.MakeConverter();
-  const double heightShift = heightSum / common;
+  const double heightShift = heightSum / weightSum;
   for (TGSIPoint p : libraryNet) {
     if (PointCodeClass(p) == 3) {
       const coor_2 moved = toStation.Transform({p.x, p.y});
@@ -300,9 +333,20 @@ std::string MeasureLearnedTarget(TextGrid& grid, TTheodoliteServer& instrument, 
   if (!(slope > kShortestDistance) || !reading.ok) {
     return name + " 方向的测量距离有误!" + "\r\n请重新测量。";
   }
-  grid.SetCell(learn::kHorizDist, row, Fixed(3, slope * std::sin(reading.v)));
+  // The face-left reading stays the learned zenith (it is what the
+  // instrument will read again); the height needs the true zenith.
+  double index = setup.indexError / 206264.806;
+  if (setup.bothFaces) {
+    const std::optional<double> measured = MeasureIndexError(instrument, reading.v);
+    if (measured) {
+      index = *measured;
+    }
+  }
+  const double zenith = reading.v - index;
+  const double hd = slope * std::sin(zenith);
+  grid.SetCell(learn::kHorizDist, row, Fixed(3, hd));
   grid.SetCell(learn::kHeightDiff, row,
-               Fixed(3, setup.instrumentHeight + slope * std::cos(reading.v) -
+               Fixed(3, setup.instrumentHeight + slope * std::cos(zenith) + EarthCurvature(hd) -
                             CellNumber(grid, learn::kPrismHeight, row)));
   if (autoLearn) {
     if (mirrorTransform) {
@@ -323,8 +367,9 @@ void SetLearnedPosition(TextGrid& grid, const std::string& name, double hz, doub
   }
   grid.SetCell(learn::kDirection, row, RadToDmsText(5, hz));
   grid.SetCell(learn::kZenith, row, FormatDms(5, RadToDms(v)));
-  grid.SetCell(learn::kHorizDist, row, Fixed(3, slope * std::sin(v)));
-  grid.SetCell(learn::kHeightDiff, row, Fixed(3, slope * std::cos(v)));
+  const double hd = slope * std::sin(v);
+  grid.SetCell(learn::kHorizDist, row, Fixed(3, hd));
+  grid.SetCell(learn::kHeightDiff, row, Fixed(3, slope * std::cos(v) + EarthCurvature(hd)));
 }
 
 void MoveLearnSelection(TextGrid& grid, bool up) {

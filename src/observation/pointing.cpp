@@ -29,12 +29,6 @@ double CellValue(const TextGrid& grid, int col, int row) {
   return StrToFloatX(Trim(grid.Cell(col, row)));
 }
 
-std::string AimPrompt(bool faceLeft, bool needDir, bool needZen, bool needDist, const std::string& name) {
-  const std::string what =
-      std::string(needDir ? "方向值" : "") + " " + (needZen ? "天顶距" : "") + " " + (needDist ? "距离" : "");
-  return std::string(faceLeft ? "正镜 " : "倒镜 ") + "测量 " + what + "\r" + "照准 " + name + " 点后按 OK !";
-}
-
 }  // namespace
 
 void TmeasWorker::AimAtLearnedPosition() {
@@ -128,7 +122,7 @@ bool TmeasWorker::PointingPass(int& rejections) {
   if (p_.operatorAims) {
     Sync([&] {
       host_.Beep();
-      host_.AskAim(AimPrompt(left, needDir, needZen, needDist, p_.name));
+      host_.AskAim(AimPromptText(left, needDir, needZen, needDist, p_.name));
     });
     instrument_.measureMode = kModeFetch;
   } else if (!instrument_.FineAim(p_.hzWindow, p_.vWindow)) {
@@ -301,10 +295,22 @@ bool TmeasWorker::PointingPass(int& rejections) {
       const bool zFar = needZen && std::fabs(AngleDifference(p_.aimV, DmsToRad(z))) > kFaceLimitRad;
       if (hzFar || zFar) {
         bool accept = false;
+        // The operator sees how far off the learned position was, and in
+        // which axis, to judge a wrong prism from a rough learned position.
+        std::string how;
+        if (needDir) {
+          how += "方向相差" + FormatNum(12, 0, AngleDifference(DmsToRad(hz), p_.aimHz) * kSecondsPerRadian) +
+                 "秒";
+        }
+        if (needZen) {
+          how += std::string(how.empty() ? "" : "，") + "天顶距相差" +
+                 FormatNum(12, 0, AngleDifference(DmsToRad(z), p_.aimV) * kSecondsPerRadian) + "秒";
+        }
         Sync([&] {
           accept = host_.AskYesNo("警告", "本次测量与点学习的位置差异超过" +
                                               FormatNum(12, 0, kFaceDifferenceLimit) + "秒!" + "\r\n" +
-                                              "如果接受本次测量数据按Yes,  不接受按No(重测)");
+                                              "如果接受本次测量数据按Yes,  不接受按No(重测)" + "\r\n" +
+                                              p_.name + ": " + how);
         });
         if (!accept) {
           hzOk = false;

@@ -81,6 +81,11 @@ void TmeasWorker::SetPaused(bool paused) {
       return;
     }
     paused_ = paused;
+    if (!paused) {
+      // The hold is over once the caller returns, not when the worker wakes:
+      // a WaitHeld right after "继续" must not see the old hold.
+      held_ = false;
+    }
   }
   cv_.notify_all();
   host_.Synchronise([this, paused] {
@@ -114,6 +119,7 @@ void TmeasWorker::End() {
       return;
     }
     endRequested_ = true;
+    held_ = false;
   }
   cv_.notify_all();
   host_.Synchronise([this] {
@@ -169,14 +175,16 @@ void TmeasWorker::Sync(const std::function<void()>& step) {
 
 void TmeasWorker::CheckPoint() {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (paused_ && !endRequested_) {
-    held_ = true;
-    cv_.notify_all();
-    while (paused_ && !endRequested_) {
-      cv_.wait_for(lock, kHoldPoll);
+  while (paused_ && !endRequested_) {
+    // Set again on every wake: "继续" clears it, and a "暂停" pressed before
+    // the worker woke holds it here once more.
+    if (!held_) {
+      held_ = true;
+      cv_.notify_all();
     }
-    held_ = false;
+    cv_.wait_for(lock, kHoldPoll);
   }
+  held_ = false;
   if (endRequested_) {
     throw EndNow{};
   }
@@ -276,11 +284,15 @@ void TmeasWorker::SaveAll(bool withLibrary) {
     if (!saved.ok()) {
       host_.ShowMessage("测站数据保存失败！\r\n" + saved.error);
     } else if (withLibrary) {
-      const CoordLibUpdate lib =
-          UpdateCoordinateLibrary(doc_.recording.projectDir, doc_.recording.stationName,
-                                  StationTargetPoints(doc_.pointNames, doc_.data));
-      if (!lib.ok) {
-        host_.ShowMessage("坐标库更新失败！\r\n" + lib.error);
+      const TGSIPoints points = StationTargetPoints(doc_.pointNames, doc_.data);
+      // A station without one observed target adds no section: it would
+      // place nothing and only stand in front of the useful ones.
+      if (points.size() > 1) {
+        const CoordLibUpdate lib =
+            UpdateCoordinateLibrary(doc_.recording.projectDir, doc_.recording.stationName, points);
+        if (!lib.ok) {
+          host_.ShowMessage("坐标库更新失败！\r\n" + lib.error);
+        }
       }
     }
     if (!doc_.recording.backupDir.empty()) {
@@ -347,6 +359,9 @@ void TmeasWorker::ObserveStation() {
     held_ = false;
   }
   cv_.notify_all();
+  // Last of all, so that the window finds the worker finished when it
+  // enables its controls again.
+  host_.Synchronise([this] { host_.RunEnded(); });
 }
 
 void TmeasWorker::ObserveSets() {

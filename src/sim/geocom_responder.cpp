@@ -57,6 +57,10 @@ Result Invalid() {
   return {kRcInvalidParameter, {}, 0};
 }
 
+StringList Version(const int (&v)[3]) {
+  return {std::to_string(v[0]), std::to_string(v[1]), std::to_string(v[2])};
+}
+
 StringList Angles(SimInstrument& in) {
   const coor_2 a = in.ReadAngles();
   return {Ang(a.x), Ang(a.y)};
@@ -104,14 +108,13 @@ std::map<int, Handler> CommonHandlers() {
   std::map<int, Handler> h;
   h[0] = [](Call&) { return Result{}; };
   h[108] = [](Call&) { return Result{kRcOk, {"15"}, 0}; };
-  h[110] = [](Call&) { return Result{kRcOk, {"5", "20", "0"}, 0}; };
-  h[5034] = [](Call&) { return Result{kRcOk, {"5", "20", "0"}, 0}; };
+  h[110] = [](Call& c) { return Result{kRcOk, Version(InfoOfProfile(c.in.profile()).geocomVersion), 0}; };
+  h[5034] = [](Call& c) { return Result{kRcOk, Version(InfoOfProfile(c.in.profile()).firmwareVersion), 0}; };
   h[5004] = [](Call& c) { return Result{kRcOk, {"\"" + c.in.model() + "\""}, 0}; };
   h[5003] = [](Call& c) { return Result{kRcOk, {c.in.serialNo}, 0}; };
-  h[111] = [](Call& c) {
-    c.in.powerOn = true;
-    return Result{kRcOk, {}, 3000};
-  };
+  // Switching on what is on is refused (a switched-off instrument is woken
+  // by the request itself, see Handle).
+  h[111] = [](Call&) { return Result{kRcNotImplemented, {}, 0}; };
   h[112] = [](Call& c) {
     c.in.powerOn = false;
     return Result{};
@@ -164,6 +167,15 @@ std::map<int, Handler> CommonHandlers() {
     return Result{};
   };
   h[2021] = [](Call& c) { return Result{kRcOk, {std::to_string(c.in.edmMode())}, 0}; };
+  h[2023] = [](Call& c) { return Result{kRcOk, {Len(c.in.prismCorrection)}, 0}; };
+  h[2024] = [](Call& c) {
+    double v[1];
+    if (!Args(c, 1, v) || std::abs(v[0]) >= 1) {
+      return Invalid();
+    }
+    c.in.prismCorrection = v[0];
+    return Result{};
+  };
   h[2026] = [](Call& c) { return Result{kRcOk, {c.in.FaceLeft() ? "0" : "1"}, 0}; };
   h[2028] = [](Call& c) {
     double v[4];
@@ -207,7 +219,13 @@ std::map<int, Handler> CommonHandlers() {
     if (!Args(c, 5, v)) {
       return Invalid();
     }
-    const Outcome o = c.in.PositionTo(v[0], v[1]);
+    // Positioning mode 0 normal, 1 precise; recognition mode 0 position,
+    // 1 target (ends on the prism when recognition is on).
+    if ((v[2] != 0 && v[2] != 1) || (v[3] != 0 && v[3] != 1)) {
+      return Invalid();
+    }
+    const Outcome o =
+        v[3] == 1 && c.in.atrOn ? c.in.PositionToTarget(v[0], v[1]) : c.in.PositionTo(v[0], v[1]);
     return Result{o.rc, {}, o.durationMs};
   };
   h[9028] = [](Call& c) {
@@ -234,6 +252,7 @@ std::map<int, Handler> CommonHandlers() {
     c.in.fineAdjustMode = Whole(v[0]);
     return Result{};
   };
+  h[9030] = [](Call& c) { return Result{kRcOk, {std::to_string(c.in.fineAdjustMode)}, 0}; };
   h[9037] = [](Call& c) {
     double v[3];
     if (!Args(c, 3, v)) {
@@ -311,6 +330,12 @@ class GeoComResponder : public Responder {
 
   Response Handle(std::string_view line, SimInstrument& in, std::optional<std::uint16_t> forcedRc) override {
     Response out;
+    // The characters of a request (its leading LF first) wake a
+    // switched-off instrument; the request is answered once it has started,
+    // COM_SwitchOnTPS with success.
+    const bool woken = !in.powerOn;
+    out.durationMs = woken ? kStartUpMs : 0;
+    in.powerOn = true;
     const ParsedRequest req = ParseRequest(line);
     if (!req.valid) {
       // A line the instrument cannot decode is answered as an invalid call.
@@ -318,13 +343,12 @@ class GeoComResponder : public Responder {
       out.text = "%R1P,0,0:" + std::to_string(kRcInvalidParameter);
       return out;
     }
-    if (!in.powerOn && req.rpc != 111) {
-      return out;
-    }
     Result result;
     const Handler* handler = Find(req.rpc, in.profile());
     if (handler == nullptr) {
       result.rc = kRcUnknownRpc;
+    } else if (woken && req.rpc == 111) {
+      result = Result{};
     } else {
       Call call{req.args, in};
       result = (*handler)(call);
@@ -333,7 +357,7 @@ class GeoComResponder : public Responder {
       result.rc = *forcedRc;
     }
     out.reply = true;
-    out.durationMs = result.durationMs;
+    out.durationMs += result.durationMs;
     out.text = "%R1P,0," + req.trid + ":" + std::to_string(result.rc);
     for (const std::string& v : result.values) {
       out.text += "," + v;
@@ -343,11 +367,11 @@ class GeoComResponder : public Responder {
 
  private:
   const Handler* Find(int rpc, Profile profile) const {
-    // Target recognition on and off: 9018/9019 on the TPS1000 family,
-    // 18005/18006 on the TPS1200 family.
+    // Target recognition on and off: 9018/9019 on the TPS1000 and TPS1100
+    // families, 18005/18006 on the TPS1200 family.
     static const Handler setAtr = SetAtrState;
     static const Handler getAtr = GetAtrState;
-    const bool old = profile == Profile::Tps1000;
+    const bool old = profile != Profile::Tps1200;
     if ((rpc == 9018 && old) || (rpc == 18005 && !old)) {
       return &setAtr;
     }

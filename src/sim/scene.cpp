@@ -153,6 +153,11 @@ void ReadLine(LineReader& r, Scene& s) {
   } else if (key == "atmosphere") {
     s.temperature = r.Number(1, "temperature");
     s.pressure = r.Number(2, "pressure");
+  } else if (key == "instrument-atmosphere") {
+    s.setTemperature = r.Number(1, "temperature set in the instrument");
+    s.setPressure = r.Number(2, "pressure set in the instrument");
+  } else if (key == "refraction" && r.Count() == 2) {
+    s.refraction = r.Number(1, "coefficient of refraction");
   } else if (key == "seed" && r.Count() == 2) {
     std::int32_t seed = 0;
     if (!ReadWholeInteger(r.Word(1), seed)) {

@@ -9,8 +9,9 @@ namespace qzv::sim {
 
 namespace {
 
-constexpr double kTurnRate = 0.79;  // rad/s of both axes
-constexpr double kSettleMs = 500;   // after every motion
+constexpr double kTurnRate = 0.79;        // rad/s of both axes
+constexpr double kEarthRadius = 6371000;  // m
+constexpr double kSettleMs = 500;         // after every motion
 constexpr double kFaceChangeMs = 5000;
 constexpr double kBeamWidth = 60 / kSecondsPerRadian;  // prism must lie this close to the line of sight
 constexpr double kAtrSigma = 0.5 / kSecondsPerRadian;  // aiming residual of the target recognition
@@ -19,16 +20,36 @@ double Arcsec(double seconds) {
   return seconds / kSecondsPerRadian;
 }
 
-// Velocity correction of the distance meter for an atmosphere (ppm).
+// Field of view of the target recognition after a positioning in target
+// mode (rad, each side of the line of sight).
+constexpr double kAtrFieldOfView = 0.5 * kPi / 200;  // 0.5 gon
+
+}  // namespace
+
 double AtmospherePpm(double temperature, double pressure) {
   return 281.8 - 0.29035 * pressure / (1 + temperature / 273.15);
 }
 
-}  // namespace
+ProfileInfo InfoOfProfile(Profile profile) {
+  switch (profile) {
+    case Profile::Tps1000:
+      return {{1, 0, 3}, {2, 20, 0}, 0.000000850, 1};
+    case Profile::Tps1100:
+      return {{1, 7, 0}, {2, 12, 0}, 0.000000780, 2};
+    case Profile::Tps1200:
+      return {{1, 50, 0}, {5, 20, 0}, 0.000000658, 2};
+    case Profile::Sokkia:
+      break;
+  }
+  return {{0, 0, 0}, {0, 0, 0}, 0.000000690, 1};
+}
 
 std::optional<Profile> ProfileOfModel(const std::string& model) {
-  if (model == "TCA2003" || model == "TCRA1102") {
+  if (model == "TCA2003") {
     return Profile::Tps1000;
+  }
+  if (model == "TCRA1102") {
+    return Profile::Tps1100;
   }
   if (model == "TCA1201" || model == "TS15" || model == "TS30" || model == "TS50") {
     return Profile::Tps1200;
@@ -40,7 +61,7 @@ std::optional<Profile> ProfileOfModel(const std::string& model) {
 }
 
 EdmMode EdmModeInfo(Profile profile, int mode) {
-  if (profile == Profile::Tps1200) {
+  if (profile == Profile::Tps1200 || profile == Profile::Tps1100) {
     switch (mode) {
       case 1:
         return {true, 1000, 0.0344};  // reflector tape
@@ -63,16 +84,24 @@ EdmMode EdmModeInfo(Profile profile, int mode) {
         return {};
     }
   }
+  if (profile == Profile::Sokkia) {
+    return {true, 1000, 0};  // fine measurement
+  }
+  // TPS1000: single and continuous measurements in standard, exact and
+  // fast; every mode measures on a prism.
   switch (mode) {
+    case 0:
+      return {true, 1000, 0};  // single standard
     case 1:
-      return {true, 1000, 0};  // standard
+      return {true, 2400, 0};  // single exact
     case 2:
-      return {true, 2400, 0};  // precise
+      return {true, 500, 0};  // single fast
     case 3:
+      return {true, 1000, 0, false};  // continuous standard
     case 4:
-      return {true, 500, 0, false};  // fast, tracking
+      return {true, 2400, 0, false};  // continuous exact
     case 5:
-      return {true, 1500, 0};  // reflectorless
+      return {true, 300, 0, false};  // continuous fast
     default:
       return {};
   }
@@ -84,10 +113,11 @@ SimInstrument::SimInstrument(const Scene& scene, Profile profile, std::string mo
   instrumentHeight = scene.instrumentHeight;
   orientation_ = scene.orientation;
   serialNo = scene.serialNo;
-  pressure = scene.pressure;
-  dryTemperature = scene.temperature;
-  wetTemperature = scene.temperature;
-  edmMode_ = profile == Profile::Tps1200 ? 2 : 1;
+  pressure = std::isnan(scene.setPressure) ? scene.pressure : scene.setPressure;
+  dryTemperature = std::isnan(scene.setTemperature) ? scene.temperature : scene.setTemperature;
+  wetTemperature = dryTemperature;
+  edmMode_ = InfoOfProfile(profile).startEdmMode;
+  wavelength = InfoOfProfile(profile).wavelength;
   const coor_3 axis{scene.station.x, scene.station.y, scene.station.z + scene.instrumentHeight};
   for (const SceneTarget& t : scene.targets) {
     Prism p;
@@ -109,9 +139,13 @@ SimInstrument::SimInstrument(const Scene& scene, Profile profile, std::string mo
       const double dy = t.point.y - axis.y;
       const double dz = t.point.z + t.reflectorHeight - axis.z;
       const double hd = std::hypot(dx, dy);
+      // Heights are above the curved level surface: the chord to the prism
+      // drops by d²/2R below the horizon, the line of sight bends back by k
+      // of that.
+      const double drop = hd * hd / (2 * kEarthRadius);
       p.azimuth = NormalizeAngle(std::atan2(dy, dx));
-      p.zenith = std::atan2(hd, dz);
-      p.slope = std::hypot(hd, dz);
+      p.zenith = std::atan2(hd, dz - (1 - scene.refraction) * drop);
+      p.slope = std::hypot(hd, dz - drop);
     }
     prisms_.push_back(p);
   }
@@ -234,6 +268,14 @@ Outcome SimInstrument::FineAdjust(double hzRange, double vRange) {
   return {kRcOk, 1000 + 2000 * std::min(1.0, off)};
 }
 
+Outcome SimInstrument::PositionToTarget(double hz, double v) {
+  Outcome o = PositionTo(hz, v);
+  const Outcome aim = FineAdjust(kAtrFieldOfView, kAtrFieldOfView);
+  o.rc = aim.rc;
+  o.durationMs += aim.durationMs;
+  return o;
+}
+
 Outcome SimInstrument::Search(double hzArea, double vArea) {
   const std::vector<Prism*> found = PrismsWithin(hzArea, vArea);
   if (found.empty()) {
@@ -264,10 +306,13 @@ Outcome SimInstrument::StartDistance(int program) {
   if (!inBeam.empty()) {
     const Prism& p = *inBeam.front();
     const double sigma = (scene_.edmA + scene_.edmB * p.slope * 1e-3) / 1000;
+    // The meter corrects with the air set in it; the light travelled in
+    // the true air.
     const double atmosphere =
-        (AtmospherePpm(scene_.temperature, scene_.pressure) - AtmospherePpm(dryTemperature, pressure)) * 1e-6;
+        (AtmospherePpm(dryTemperature, pressure) - AtmospherePpm(scene_.temperature, scene_.pressure)) * 1e-6;
     const double face = faceLeft_ ? 0.0 : p.faceRightOffset / 1000;
-    distance_ = p.slope * (1 + atmosphere) - p.prismConstant / 1000 + mode.offsetM + face + Gauss(sigma);
+    distance_ = p.slope * (1 + atmosphere) - p.prismConstant / 1000 + prismCorrection + mode.offsetM + face +
+                Gauss(sigma);
   }
   return {};
 }
@@ -294,7 +339,7 @@ Outcome SimInstrument::TakeDistance(double waitMs, double& distance) {
 }
 
 bool SimInstrument::SetEdmMode(int mode) {
-  if (mode < 0 || mode > (profile_ == Profile::Tps1200 ? 12 : 5)) {
+  if (mode < 0 || mode > (profile_ == Profile::Tps1000 ? 5 : 12)) {
     return false;
   }
   edmMode_ = mode;

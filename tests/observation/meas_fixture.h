@@ -26,6 +26,7 @@
 #include "observation/task_grid.h"
 #include "observation/worker.h"
 #include "recording_fixtures.h"
+#include "sim/sim_operator.h"
 #include "sim/simulator.h"
 #include "station/limits.h"
 
@@ -211,28 +212,16 @@ class SimStation {
   // The learned position of every prism of the scene, as aiming would give
   // it.
   void LearnFromScene() {
-    for (const sim::Prism& p : Sim().prisms()) {
-      SetLearnedPosition(doc.learnGrid, p.name, p.azimuth - scene.orientation, p.zenith, p.slope);
+    for (const sim::TargetReading& t : sim::SimulatedOperator(Sim()).Targets()) {
+      SetLearnedPosition(doc.learnGrid, t.name, t.hz, t.v, t.slope);
     }
   }
 
   // The operator aims by hand at the target the prompt names.
   void AimByHand(const std::string& prompt) {
-    const auto from = prompt.find("照准 ");
-    const auto to = prompt.find(" 点后按");
-    ASSERT_NE(from, std::string::npos);
-    const std::string name =
-        prompt.substr(from + std::string("照准 ").size(), to - from - std::string("照准 ").size());
-    const bool left = prompt.rfind("正镜", 0) == 0;
-    const sim::Prism* p = Sim().FindPrism(name);
-    ASSERT_NE(p, nullptr) << name;
-    double hz = NormalizeAngle(p->azimuth - scene.orientation);
-    double v = p->zenith;
-    if (!left) {
-      hz = NormalizeAngle(hz + kPi);
-      v = kTwoPi - v;
-    }
-    Sim().PositionTo(hz, v);
+    const std::optional<AimRequest> request = ParseAimPrompt(prompt);
+    ASSERT_TRUE(request.has_value()) << prompt;
+    ASSERT_TRUE(sim::SimulatedOperator(Sim()).Aim(request->target, request->faceLeft)) << request->target;
   }
 
   // Starts the measurement and waits for its end.

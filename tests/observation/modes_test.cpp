@@ -92,3 +92,31 @@ TEST(Modes, PullModeNeedsNoLearnedPositions) {
 
 }  // namespace
 }  // namespace qzv::meas_test
+
+namespace qzv::meas_test {
+namespace {
+
+// A host with a simulated operator finds the target and face in the prompt.
+TEST(Modes, AimPromptNamesTheTargetAndTheFace) {
+  const struct {
+    bool left, dir, zen, dist;
+    const char* name;
+  } cases[] = {{true, true, true, true, "T1"},
+               {false, true, false, false, "P-12"},
+               {true, false, false, true, "测点 3"},
+               {false, false, true, false, "照准"}};
+  for (const auto& c : cases) {
+    const std::string text = AimPromptText(c.left, c.dir, c.zen, c.dist, c.name);
+    const std::optional<AimRequest> request = ParseAimPrompt(text);
+    ASSERT_TRUE(request.has_value()) << text;
+    EXPECT_EQ(request->target, c.name);
+    EXPECT_EQ(request->faceLeft, c.left);
+  }
+  for (const char* other :
+       {"", "完成任务!", "正镜 测量 方向值  \r照准  点后按 OK !", "照准 T1 点后按 OK !"}) {
+    EXPECT_FALSE(ParseAimPrompt(other).has_value()) << other;
+  }
+}
+
+}  // namespace
+}  // namespace qzv::meas_test

@@ -10,10 +10,13 @@
 
 #include "foundation/angle.h"
 #include "foundation/files.h"
+#include "foundation/geometry.h"
 #include "foundation/number.h"
 #include "instrument/theodolite_server.h"
 #include "meas_fixture.h"
 #include "observation/learning_grid.h"
+#include "observation/worker.h"
+#include "sim/sim_operator.h"
 
 namespace qzv::meas_test {
 namespace {
@@ -104,7 +107,9 @@ TEST(PointLearning, PrismTargetLearnsDistanceAndHeight) {
   EXPECT_EQ(MeasureLearnedTarget(grid, inst, LearnSetup{"", "S", 1.6}, false, mirror), "");
   const double v = DegToRad(85);
   EXPECT_NEAR(StrToFloatX(grid.Cell(learn::kHorizDist, row)), 200 * std::sin(v), 0.001);
-  EXPECT_NEAR(StrToFloatX(grid.Cell(learn::kHeightDiff, row)), 1.6 + 200 * std::cos(v) - 1.5, 0.001);
+  // Mark to mark, with the curvature as the library's heights have it.
+  EXPECT_NEAR(StrToFloatX(grid.Cell(learn::kHeightDiff, row)),
+              1.6 + 200 * std::cos(v) - 1.5 + EarthCurvature(200 * std::sin(v)), 0.001);
   inst.slope = 0.05;
   EXPECT_EQ(MeasureLearnedTarget(grid, inst, LearnSetup{}, false, mirror),
             "A 方向的测量距离有误!\r\n请重新测量。");
@@ -145,8 +150,9 @@ TEST(PointLearning, MirrorTransformTurnsEveryOtherDirection) {
   EXPECT_EQ(MeasureLearnedTarget(grid, inst, LearnSetup{"", "S", 1.5}, true, mirror), "");
   EXPECT_FALSE(mirror);
   EXPECT_NEAR(StrToFloatX(grid.Cell(learn::kDirection, b)), 52.0, 1e-6);
-  // B: 10 m above over 100 m.
-  EXPECT_NEAR(DmsToDeg(StrToFloatX(grid.Cell(learn::kZenith, b))), RadToDeg(std::atan2(100.0, 10.0)), 1e-4);
+  // B: 10 m above over 100 m, seen over the curvature.
+  EXPECT_NEAR(DmsToDeg(StrToFloatX(grid.Cell(learn::kZenith, b))),
+              RadToDeg(std::atan2(100.0, 10.0 - EarthCurvature(100))), 1e-4);
 }
 
 // A frame turned by 30° and shifted: library = R·station + shift.
@@ -207,6 +213,98 @@ TEST(PointLearning, LearnsUnmeasuredTargetsFromTheLibrary) {
   EXPECT_NEAR(StrToFloatX(grid.Cell(learn::kHorizDist, row)), hd, 0.002);
   EXPECT_NEAR(StrToFloatX(grid.Cell(learn::kHeightDiff, row)), 3, 0.002);
   EXPECT_NEAR(DmsToDeg(StrToFloatX(grid.Cell(learn::kZenith, row))), RadToDeg(std::atan2(hd, 3.0)), 1e-3);
+}
+
+// Two neighbouring stations, A and B, 500 m apart, share targets from 20 m
+// to 2 km from B, steep and flat. A is observed first and fills the
+// library; at B one target is aimed at and the others are placed from the
+// library, each so close to where the instrument will read it that the
+// learned-position check (60″) passes.
+std::string World(const std::string& station, double hi) {
+  static const char* const kTargets =
+      "target A xyz 1000.000 2000.000 50.000 height=1.500\n"
+      "target B xyz 1300.000 2400.000 58.000 height=1.600\n"
+      // From B: 20 m at zenith 70°, 27 m at 76°, 30 m at 110°, 150 m at 95°,
+      // 800 m at 88°, 2 km at 91°.
+      "target P20 xyz 1320.000 2400.000 65.700 height=1.200\n"
+      "target P27 xyz 1300.000 2373.000 65.030 height=1.300\n"
+      "target P30 xyz 1279.500 2421.900 47.200 height=1.500\n"
+      "target P150 xyz 1150.000 2400.000 46.390 height=1.500\n"
+      "target P800 xyz 1300.000 3200.000 87.480 height=1.500\n"
+      "target P2000 xyz 3300.000 2400.000 25.300 height=1.500\n";
+  std::string text = "model TS30\ngrade 1\nedm 1 1.5\nerrors 6 9 0\nseed 3\ninstrument-height " +
+                     FormatNum(12, 3, hi) + "\nstation " + station + "\n";
+  const StringList lines = SplitText(kTargets, "\n");
+  for (const std::string& line : lines) {
+    // A station does not see its own mark.
+    const std::string name = line.empty() ? "" : SplitText(line, " ")[1];
+    const bool own =
+        (name == "A" && station.starts_with("1000.000")) || (name == "B" && station.starts_with("1300.000"));
+    if (!line.empty() && !own) {
+      text += line + "\n";
+    }
+  }
+  return text;
+}
+
+StringList WorldTargets(bool fromA) {
+  StringList lines;
+  if (!fromA) {
+    lines.push_back(TargetLine("A", "112", 1.5));
+  } else {
+    lines.push_back(TargetLine("B", "112", 1.6));
+  }
+  for (const auto& [name, height] : std::vector<std::pair<std::string, double>>{
+           {"P20", 1.2}, {"P27", 1.3}, {"P30", 1.5}, {"P150", 1.5}, {"P800", 1.5}, {"P2000", 1.5}}) {
+    lines.push_back(TargetLine(name, "112", height));
+  }
+  return lines;
+}
+
+TEST(PointLearning, NeighbouringStationPlacesShortSteepAndLongTargetsFromTheLibrary) {
+  SimStation a(sim::ParseScene(World("1000.000 2000.000 50.000", 1.55), "A").scene);
+  a.doc.station.prismSpacing = 0.5;
+  a.AddSets(2, WorldTargets(true));
+  a.LearnFromScene();
+  ASSERT_TRUE(a.Run());
+  ASSERT_EQ(a.doc.data.size(), 2u);
+  ASSERT_TRUE(a.doc.recording.stationSaved);
+
+  for (const bool bothFaces : {false, true}) {
+    SCOPED_TRACE(bothFaces ? "both faces" : "face left");
+    SimStation b(sim::ParseScene(World("1300.000 2400.000 58.000", 1.62), "B").scene);
+    b.doc.recording.projectDir = a.folder.str();
+    b.doc.recording.stationName = "B";
+    b.AddSets(1, WorldTargets(false));
+    const LearnSetup setup{a.folder.str(), "B", 1.62, 0, bothFaces};
+    ImportDirectionPoints(b.doc.learnGrid, b.doc.task, 0, setup);
+    // One target aimed at by the operator and measured.
+    const int aimed = FindLearnRow(b.doc.learnGrid, "P800");
+    ASSERT_GT(aimed, 0);
+    ASSERT_TRUE(sim::SimulatedOperator(b.Sim()).Aim("P800", true));
+    b.doc.learnGrid.tag = aimed;
+    b.instrument->SetATR(true);
+    bool mirror = false;
+    ASSERT_EQ(MeasureLearnedTarget(b.doc.learnGrid, *b.instrument, setup, true, mirror), "");
+    EXPECT_TRUE(b.Sim().FaceLeft());
+
+    for (int row = 1; row < b.doc.learnGrid.RowCount(); ++row) {
+      const std::string name = b.doc.learnGrid.Cell(learn::kName, row);
+      SCOPED_TRACE(name);
+      ASSERT_FALSE(Trim(b.doc.learnGrid.Cell(learn::kDirection, row)).empty());
+      // Where the instrument reads the prism in face left.
+      ASSERT_TRUE(sim::SimulatedOperator(b.Sim()).Aim(name, true));
+      const coor_2 read = b.Sim().ReadAngles();
+      const double dHz =
+          AngleDifference(DmsToRad(StrToFloatX(b.doc.learnGrid.Cell(learn::kDirection, row))), read.x) *
+          kSecondsPerRadian;
+      const double dV =
+          AngleDifference(DmsToRad(StrToFloatX(b.doc.learnGrid.Cell(learn::kZenith, row))), read.y) *
+          kSecondsPerRadian;
+      EXPECT_LT(std::fabs(dHz), kFaceDifferenceLimit) << dHz;
+      EXPECT_LT(std::fabs(dV), kFaceDifferenceLimit) << dV;
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 
 #include "meas_fixture.h"
 
@@ -63,6 +65,96 @@ TEST(WorkerCommands, PauseHoldsTheWorkerUntilContinued) {
   EXPECT_EQ(s.doc.data[0].setFlag, 0);
   EXPECT_EQ(Pointings(s.host, "1/1"),
             (std::vector<std::string>{"正T1", "正T2", "正T4", "倒T4", "倒T2", "倒T1"}));
+}
+
+// Each button that lets a held worker go on ends the hold before it
+// returns; the worker waking later must not leave a caller looking at the
+// old hold.
+TEST(WorkerCommands, HoldIsOverWhenTheReleasingButtonReturns) {
+  struct Case {
+    const char* button;
+    void (TmeasWorker::*press)();
+  };
+  const Case cases[] = {{"继续", &TmeasWorker::Continue},
+                        {"目标重测", &TmeasWorker::RepeatTarget},
+                        {"测回重测", &TmeasWorker::RepeatSet},
+                        {"结束", &TmeasWorker::End}};
+  for (const Case& c : cases) {
+    SimStation s(SceneWithoutNeighbour());
+    s.AddSets(1, ThreeTargets());
+    s.LearnFromScene();
+    s.host.onStatus = [&](const std::string& text) {
+      if (text == kStageFaceLeft) {
+        s.Worker().Pause();
+      }
+    };
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.worker->WaitHeld(std::chrono::milliseconds(20000))) << c.button;
+    s.host.onStatus = nullptr;
+    // Held again at once after each release, many times over.
+    for (int i = 0; i < 40 && !s.worker->Finished(); ++i) {
+      (s.worker.get()->*c.press)();
+      EXPECT_FALSE(s.worker->Held()) << c.button << " " << i;
+      s.worker->Pause();
+      if (!s.worker->WaitHeld(std::chrono::milliseconds(20000))) {
+        break;
+      }
+    }
+    s.worker->Continue();
+    s.worker->End();
+    ASSERT_TRUE(s.worker->WaitFinished(seconds(60))) << c.button;
+    EXPECT_FALSE(s.worker->Held());
+  }
+}
+
+// A window enables its controls again when the run has ended, however it
+// ended; the call comes once, last, on the document's thread.
+TEST(WorkerCommands, RunEndedIsReportedOnceAfterTheWorkerFinished) {
+  struct EndingHost : ScriptedHost {
+    void RunEnded() override {
+      ++ended;
+      TmeasWorker* w = worker.load();
+      finishedWhenEnded = w != nullptr && w->Finished();
+      heldLock = lockDepth > 0;
+    }
+    void Synchronise(const std::function<void()>& step) override {
+      ScriptedHost::Synchronise([&] {
+        ++lockDepth;
+        step();
+        --lockDepth;
+      });
+    }
+    std::atomic<int> ended{0};
+    std::atomic<bool> finishedWhenEnded{false};
+    std::atomic<bool> heldLock{false};
+    std::atomic<TmeasWorker*> worker{nullptr};
+    int lockDepth = 0;
+  };
+  enum class Ending { complete, end, refused, failed };
+  for (const Ending ending : {Ending::complete, Ending::end, Ending::refused, Ending::failed}) {
+    SimStation s(SceneWithoutNeighbour());
+    EndingHost host;
+    s.AddSets(1, ThreeTargets());
+    s.LearnFromScene();
+    if (ending == Ending::refused) {
+      // No run folder can be made under a file named like the project.
+      s.doc.recording.projectDir = (std::filesystem::path(s.folder.str()) / "plain-file").string();
+      std::ofstream(s.doc.recording.projectDir) << "x";
+    }
+    if (ending == Ending::failed) {
+      host.onProgress = [](const ProgressText&) { throw std::runtime_error("display gone"); };
+    }
+    auto worker = std::make_unique<TmeasWorker>(s.doc, *s.instrument, host, s.doc.limits);
+    host.worker = worker.get();
+    worker->Start();
+    if (ending == Ending::end) {
+      worker->End();
+    }
+    ASSERT_TRUE(worker->WaitFinished(seconds(120)));
+    EXPECT_EQ(host.ended, 1) << static_cast<int>(ending);
+    EXPECT_TRUE(host.finishedWhenEnded) << static_cast<int>(ending);
+    EXPECT_TRUE(host.heldLock) << static_cast<int>(ending);
+  }
 }
 
 TEST(WorkerCommands, RepeatTargetInFaceRightMeasuresItAgainThenGoesOn) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "foundation/files.h"
 #include "meas_fixture.h"
 #include "observation/backup.h"
 #include "station/directions.h"
@@ -55,6 +56,28 @@ TEST(WorkerFaults, ReadingSpreadBeyondLimitIsMeasuredAgainWithoutQuestionUntilTh
   const TgeneralSurvey& t5 = s.doc.data[0].points[0];
   EXPECT_EQ(t5.distFlag, 255);
   EXPECT_EQ(t5.dirFlag, 255);
+}
+
+// The first target cannot be aimed at; after five failures the operator
+// ends. The station is saved, but with nothing observed it adds no section
+// to the coordinate library, which keeps the sections that place targets.
+TEST(WorkerFaults, StationEndedWithNothingObservedAddsNoLibrarySection) {
+  sim::Fault vanish;
+  vanish.kind = sim::Fault::Kind::Vanish;
+  vanish.target = "T1";
+  vanish.after = 0;
+  SimStation s(SceneWithoutNeighbour(), {vanish});
+  s.AddSets(1, ThreeTargets());
+  s.LearnFromScene();
+  s.host.rejectedAnswer = RejectedAnswer::end;
+  const std::string library = (std::filesystem::path(s.folder.str()) / "COORDLIB.TXT").string();
+  const StringList before = {"KOR POINT COORDINATES LIB,Ver1.00", "OLD", "OLD,0.0000,0.0000,0.00000,77,",
+                             "T1,10.0000,0.0000,0.00000,77,"};
+  ASSERT_EQ(WriteLinesAtomic(library, before), "");
+  ASSERT_TRUE(s.Run());
+  EXPECT_EQ(s.host.Count(s.host.rejectedQuestions, "目标 T1 连续5次测量不合格!"), 1);
+  EXPECT_TRUE(s.doc.recording.stationSaved);
+  EXPECT_EQ(LoadListIfExists(library), before);
 }
 
 TEST(WorkerFaults, ReadingSpreadInPullModeAsksRetryOrIgnore) {

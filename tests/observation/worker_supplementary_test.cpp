@@ -13,13 +13,12 @@ namespace {
 
 constexpr double kPlanted = 20 / kSecondsPerRadian;  // rad
 
-// Observes four sets with T4 moved by 20″ during set 3; the operator answers
-// the confirmation with "继续" or "结束".
-void ObserveWithOutlier(SimStation& s, bool observeSupplementary) {
+// Four sets in automatic check mode with T4 moved by 20″ during set 3
+// (shifted counts the moves).
+void PlantOutlier(SimStation& s, std::atomic<int>& shifted) {
   s.doc.checkMode = CheckMode::automatic;
   s.AddSets(4, DemoTargets("100"));
   s.LearnFromScene();
-  std::atomic<int> shifted{0};
   s.host.onProgress = [&](const ProgressText& p) {
     if (p.sets == "3/4" && shifted == 0) {
       s.Sim().FindPrism("T4")->azimuth += kPlanted;
@@ -29,6 +28,13 @@ void ObserveWithOutlier(SimStation& s, bool observeSupplementary) {
       shifted = 2;
     }
   };
+}
+
+// Observes the planted outlier; the operator answers the confirmation with
+// "继续" or "结束".
+void ObserveWithOutlier(SimStation& s, bool observeSupplementary) {
+  std::atomic<int> shifted{0};
+  PlantOutlier(s, shifted);
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.worker->WaitHeld(std::chrono::milliseconds(60000)));
   EXPECT_EQ(s.host.Count(s.host.messages, std::string(kSupplementaryMessage)), 1);
@@ -64,6 +70,44 @@ TEST(WorkerSupplementary, EndAtTheConfirmationSavesWithoutTheSupplementarySet) {
   EXPECT_TRUE(s.doc.recording.stationSaved);
   for (const Tgeneral1Set& set : s.doc.data) {
     EXPECT_EQ(set.setFlag, 0);
+  }
+}
+
+// The command line's loop: "继续" at the confirmation, "结束" at any other
+// hold. A hold that still looked held after "继续" made it end the station
+// without the supplementary set, nearly every run.
+TEST(WorkerSupplementary, ContinueAtTheConfirmationIsNeverTakenForTheSameHold) {
+  constexpr int kRuns = 12;
+  for (int run = 0; run < kRuns; ++run) {
+    SimStation s(SceneWithoutNeighbour());
+    std::atomic<int> shifted{0};
+    PlantOutlier(s, shifted);
+    std::atomic<bool> confirmation{false};
+    s.host.onMessage = [&](const std::string& text) {
+      if (text == kSupplementaryMessage) {
+        confirmation = true;
+      }
+    };
+    ASSERT_TRUE(s.Start());
+    int holds = 0;
+    bool endedByLoop = false;
+    while (!s.worker->Finished()) {
+      if (!s.worker->WaitHeld(std::chrono::milliseconds(60000))) {
+        continue;
+      }
+      ++holds;
+      if (confirmation.exchange(false)) {
+        s.worker->Continue();
+      } else {
+        endedByLoop = true;
+        s.worker->End();
+      }
+    }
+    ASSERT_TRUE(s.worker->WaitFinished(std::chrono::seconds(60)));
+    EXPECT_EQ(holds, 1) << "run " << run;
+    EXPECT_FALSE(endedByLoop) << "run " << run;
+    ASSERT_EQ(s.doc.data.size(), 5u) << "run " << run;
+    EXPECT_EQ(s.doc.data[4].setFlag, 0) << "run " << run;
   }
 }
 

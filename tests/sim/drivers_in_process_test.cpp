@@ -76,6 +76,8 @@ TEST_P(LeicaInProcess, SettingsRoundTrip) {
   EXPECT_TRUE(d.SetOrientation(DegToRad(90)));
   EXPECT_TRUE(d.MeasureAngles());
   EXPECT_NEAR(AngleDifference(DmsToRad(d.LastHz()), DegToRad(90)), 0, 10 * kArcsec);
+  EXPECT_FALSE(d.SwitchPower(true)) << "already on";
+  EXPECT_TRUE(d.SwitchPower(false));
   EXPECT_TRUE(d.SwitchPower(true));
   EXPECT_TRUE(d.ReadInstrumentInfo(false));
 }

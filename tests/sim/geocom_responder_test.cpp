@@ -43,6 +43,9 @@ TEST(GeoComResponder, RepliesByProfile) {
       {"TCA2003", "%R1Q,2021:", "%R1P,0,0:0,1"},
       {"TS30", "%R1Q,2020:13", "%R1P,0,0:2"},
       {"TCA2003", "%R1Q,2020:6", "%R1P,0,0:2"},
+      {"TCRA1102", "%R1Q,2020:6", "%R1P,0,0:0"},
+      {"TCRA1102", "%R1Q,9019:", "%R1P,0,0:0,0"},
+      {"TCRA1102", "%R1Q,18006:", "%R1P,0,0:3081"},
       {"TS30", "%R1Q,2107:", "%R1P,0,0:2"},
       {"TS30", "%R1Q,2107:x", "%R1P,0,0:2"},
       {"TS30", "%R1Q,2026", "%R1P,0,0:2"},
@@ -73,14 +76,6 @@ TEST(GeoComResponder, ForcedReturnCodeKeepsTheValues) {
   EXPECT_TRUE(first.text.starts_with("%R1P,0,0:1284,")) << first.text;
   EXPECT_EQ(std::count(first.text.begin(), first.text.end(), ','), 4);
   EXPECT_TRUE(sim->Handle("%R1Q,2107:1").text.starts_with("%R1P,0,0:0,"));
-}
-
-TEST(GeoComResponder, SwitchedOffAnswersOnlyTheSwitchOn) {
-  auto sim = Make("TS30");
-  EXPECT_TRUE(sim->Handle("%R1Q,112:0").reply);
-  EXPECT_FALSE(sim->Handle("%R1Q,5003:").reply);
-  EXPECT_TRUE(sim->Handle("%R1Q,111:1").reply);
-  EXPECT_TRUE(sim->Handle("%R1Q,5003:").reply);
 }
 
 TEST(GeoComResponder, InstrumentTimeCountsCharactersAndMotions) {

@@ -14,64 +14,10 @@
 #include "instrument/connect.h"
 #include "instrument/leica_tps.h"
 #include "sim/pty_host.h"
+#include "tssim_process.h"
 
 namespace qzv::sim {
 namespace {
-
-// Starts tssim with args; reads the device path from its first line.
-class TssimProcess {
- public:
-  explicit TssimProcess(std::vector<std::string> args) {
-    int out[2];
-    if (pipe(out) != 0) {
-      return;
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      std::vector<char*> argv;
-      static std::string program = QZV_TSSIM_PATH;
-      argv.push_back(program.data());
-      for (std::string& a : args) {
-        argv.push_back(a.data());
-      }
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    FILE* in = fdopen(out[0], "r");
-    char line[256] = {};
-    if (in != nullptr && std::fgets(line, sizeof line, in) != nullptr) {
-      device_ = line;
-      while (!device_.empty() && (device_.back() == '\n' || device_.back() == '\r')) {
-        device_.pop_back();
-      }
-    }
-    if (in != nullptr) {
-      std::fclose(in);
-    }
-  }
-  // SIGTERM ends it cleanly; the exit status tells.
-  int Stop() {
-    if (pid_ <= 0) {
-      return -1;
-    }
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  ~TssimProcess() { Stop(); }
-  const std::string& device() const { return device_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string device_;
-};
 
 TEST(PtyEndToEnd, LeicaDriverThroughTheSerialLink) {
   TssimProcess tssim({"--time-scale", "0", "--fault", "split,rpc=2026,count=1,pieces=3", "--fault",

@@ -45,7 +45,7 @@ TEST(Scene, ErrorsNameFileLineAndWhat) {
 
 TEST(Scene, PolarAndCoordinateTargetsAgree) {
   const SceneResult r = ParseScene(
-      "station 0 0 0\ninstrument-height 0\n"
+      "station 0 0 0\ninstrument-height 0\nrefraction 1\n"
       "target A xyz 100 100 0\n"
       "target B polar 45.0000 90.0000 141.42135623731\n",
       "s");
@@ -54,8 +54,33 @@ TEST(Scene, PolarAndCoordinateTargetsAgree) {
   const Prism& a = in.prisms()[0];
   const Prism& b = in.prisms()[1];
   EXPECT_NEAR(a.azimuth, b.azimuth, 1e-12);
-  EXPECT_NEAR(a.zenith, b.zenith, 1e-12);
-  EXPECT_NEAR(a.slope, b.slope, 1e-9);
+  EXPECT_NEAR(a.zenith, b.zenith, 1e-12) << "refraction 1 cancels the curvature";
+  EXPECT_NEAR(a.slope, b.slope, 1e-6);
+}
+
+// Heights of xyz targets are above the curved level surface: a target at
+// the instrument's height and d away is seen (1 − k)·d/2R below the
+// horizon, and the distance is the chord.
+TEST(Scene, CurvatureAndRefractionLowerFarTargets) {
+  const struct {
+    const char* refraction;
+    double k;
+  } cases[] = {{"", 0.13}, {"refraction 0\n", 0}, {"refraction 0.2\n", 0.2}};
+  constexpr double kR = 6371000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refraction);
+    const SceneResult r =
+        ParseScene(std::string("station 0 0 0\ninstrument-height 1.5\n") + c.refraction +
+                       "target FAR xyz 2000 0 0 height=1.5\ntarget NEAR xyz 0 20 0 height=1.5\n",
+                   "s");
+    ASSERT_EQ(r.error, "");
+    SimInstrument in(r.scene, Profile::Tps1200, "TS30");
+    const Prism& far = in.prisms()[0];
+    EXPECT_NEAR((far.zenith - kPi / 2) * kSecondsPerRadian, (1 - c.k) * 2000 / (2 * kR) * kSecondsPerRadian,
+                0.01);
+    EXPECT_NEAR(far.slope, std::hypot(2000.0, 2000.0 * 2000 / (2 * kR)), 1e-6);
+    EXPECT_NEAR((in.prisms()[1].zenith - kPi / 2) * kSecondsPerRadian, 0, 0.5) << "hardly at 20 m";
+  }
 }
 
 TEST(Scene, MissingFileIsReported) {

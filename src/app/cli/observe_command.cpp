@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "foundation/number.h"
 #include "foundation/text.h"
 #include "instrument/connect.h"
+#include "instrument/instrument_library.h"
+#include "instrument/strict_number.h"
 #include "observation/host.h"
 #include "observation/learning_grid.h"
 #include "observation/meas_state.h"
@@ -26,6 +29,7 @@
 #include "observation/station_name.h"
 #include "observation/task_file.h"
 #include "observation/worker.h"
+#include "sim/sim_operator.h"
 #include "sim/simulator.h"
 #include "station/checks.h"
 #include "station/limits.h"
@@ -42,7 +46,9 @@ constexpr const char* kUsage =
     "                    [--mode auto|pull]\n"
     "                    [--station NAME] [--accept-out-of-tolerance yes|no] [--check auto|manual]\n"
     "                    [--learn-from-scene] [--pause-direction S] [--pause-set S]\n"
-    "                    [--prism-spacing M]\n"
+    "                    [--prism-spacing M] [--instrument-height M] [--temperature C]\n"
+    "                    [--pressure HPA] [--weather TEXT] [--observer NAME] [--recorder NAME]\n"
+    "                    [--inst-params FILE]\n"
     "Observes one station set by set: learns the targets, observes every set of the task,\n"
     "checks the station after the last set and observes the supplementary sets, saves the\n"
     "station under SURVEY with its backups under SVYBAK and updates COORDLIB.TXT.\n"
@@ -56,12 +62,28 @@ constexpr const char* kUsage =
     "                   maxFaceDistDiff=1\n"
     "--mode             auto: the instrument aims itself (default); pull: the operator aims\n"
     "                   (with --sim the simulated operator aims)\n"
+    "                   Learning: the first target not learned is measured where the telescope\n"
+    "                   points (with --port and no terminal, aim at it before starting); the\n"
+    "                   others come from COORDLIB.TXT; with a terminal, Enter after each aim\n"
     "--accept-out-of-tolerance  yes: accept values out of tolerance and skip targets whose\n"
     "                   readings fail five times; no (default): measure again, end the\n"
     "                   measurement at such a target\n"
     "--check            auto (default): supplementary sets are made and observed; manual: none\n"
     "--learn-from-scene learned positions from the simulator's scene (a first station)\n"
-    "--prism-spacing M  distance between neighbouring prisms; sets the aiming window (default 2)\n";
+    "--prism-spacing M  distance between neighbouring prisms; sets the aiming window (default 2)\n"
+    "--instrument-height M  height of the instrument above the station mark, 0 to 5 m\n"
+    "                   (default: the scene's with --sim, else 1.5)\n"
+    "--temperature C    air temperature, -40 to 60 °C; distances are corrected from the\n"
+    "                   instrument's setting to it (default 12.0)\n"
+    "--pressure HPA     air pressure, 500 to 1100 hPa (default 1013.0)\n"
+    "--weather TEXT     weather for the station header, e.g. 晴, 阴, 雨 (default 晴)\n"
+    "--observer NAME, --recorder NAME  names for the station header and the record tables\n"
+    "--inst-params FILE the instrument parameter file with the prism library (a task line's\n"
+    "                   prism number picks its constant); default: instParam.txt in the\n"
+    "                   settings folder ($QZV_CONFIG_DIR, else the per-user configuration\n"
+    "                   folder) when it exists, else no prism constants\n"
+    "Numbers must be plain decimal numbers within the ranges above; anything else exits 2.\n"
+    "Progress lines are written as they happen.\n";
 
 // Rounds of supplementary sets observed without an operator to decide.
 constexpr int kSupplementaryRounds = 3;
@@ -76,8 +98,26 @@ struct Options {
   bool learnFromScene = false;
   double pauseDirection = 0;
   double pauseSet = 0;
-  double prismSpacing = 2;  // m
+  double prismSpacing = 2;                 // m
+  std::optional<double> instrumentHeight;  // m
+  std::optional<double> temperature;       // °C
+  std::optional<double> pressure;          // hPa
+  std::optional<std::string> weather, observer, recorder;
+  std::string instParams;
 };
+
+// A number option: the whole text a plain decimal number within [lo, hi].
+// Empty, or the error text naming the option.
+std::string ReadNumberOption(const std::string& option, const std::string& text, double lo, double hi,
+                             double& value) {
+  double v = 0;
+  if (!ReadWholeNumber(text, v) || v < lo || v > hi) {
+    return option + " takes a number from " + FormatNum(0, 0, lo) + " to " + FormatNum(0, 0, hi) +
+           ", not \"" + text + "\"";
+  }
+  value = v;
+  return {};
+}
 
 std::string OneLine(std::string text) {
   for (char& c : text) {
@@ -106,9 +146,10 @@ class ConsoleHost : public DirectHost {
   ConsoleHost(std::ostream& out, bool accept) : out_(out), accept_(accept) {}
 
   // With a simulator, the simulated operator aims by hand.
-  void SetSimulator(sim::SimInstrument* instrument, double orientation) {
-    sim_ = instrument;
-    orientation_ = orientation;
+  void SetSimulator(sim::SimInstrument* instrument) {
+    if (instrument != nullptr) {
+      aimer_ = std::make_unique<sim::SimulatedOperator>(*instrument);
+    }
   }
 
   bool AskYesNo(const std::string& caption, const std::string& text) override {
@@ -116,11 +157,11 @@ class ConsoleHost : public DirectHost {
     // is given up at once.
     const bool answer = text.find("继续等待吗?") == std::string::npos &&
                         (text.find("测回开始吗?") != std::string::npos || accept_);
-    out_ << "? [" << caption << "] " << OneLine(text) << " -> " << (answer ? "Yes" : "No") << "\n";
+    out_ << "? [" << caption << "] " << OneLine(text) << " -> " << (answer ? "Yes" : "No") << std::endl;
     return answer;
   }
   PromptAnswer AskYesNoRetry(const std::string& caption, const std::string& text) override {
-    out_ << "? [" << caption << "] " << OneLine(text) << " -> No\n";
+    out_ << "? [" << caption << "] " << OneLine(text) << " -> No" << std::endl;
     return PromptAnswer::No;
   }
   PromptAnswer AskYesNoRetryHelp(const std::string& caption, const std::string& text) override {
@@ -128,43 +169,41 @@ class ConsoleHost : public DirectHost {
   }
   std::optional<std::string> InputText(const std::string& caption, const std::string& prompt,
                                        const std::string&) override {
-    out_ << "? [" << caption << "] " << prompt << " -> (cancelled)\n";
+    out_ << "? [" << caption << "] " << prompt << " -> (cancelled)" << std::endl;
     return std::nullopt;
   }
   void ShowMessage(const std::string& text) override {
-    out_ << "! " << OneLine(text) << "\n";
+    out_ << "! " << OneLine(text) << std::endl;
     if (text == kSupplementaryMessage) {
       supplementary_ = true;
     }
   }
   bool AskRetryIgnore(const std::string& caption, const std::string& text) override {
-    out_ << "? [" << caption << "] " << OneLine(text) << " -> " << (accept_ ? "Ignore" : "Retry") << "\n";
+    out_ << "? [" << caption << "] " << OneLine(text) << " -> " << (accept_ ? "Ignore" : "Retry")
+         << std::endl;
     return !accept_;
   }
   void AskAim(const std::string& text) override {
-    out_ << "> " << OneLine(text) << "\n";
-    const std::string mark = "照准 ";
-    const auto from = text.find(mark);
-    const auto to = text.find(" 点后按");
-    if (from != std::string::npos && to != std::string::npos) {
-      AimAt(text.substr(from + mark.size(), to - from - mark.size()), text.rfind("正镜", 0) == 0);
+    out_ << "> " << OneLine(text) << std::endl;
+    if (const std::optional<AimRequest> request = ParseAimPrompt(text)) {
+      AimAt(request->target, request->faceLeft);
     }
   }
   RejectedAnswer AskRejected(const std::string& text) override {
-    out_ << "? " << OneLine(text) << " -> " << (accept_ ? "skip" : "end") << "\n";
+    out_ << "? " << OneLine(text) << " -> " << (accept_ ? "skip" : "end") << std::endl;
     return accept_ ? RejectedAnswer::skip : RejectedAnswer::end;
   }
   CheckFormResult OpenCheckForm(const CheckFormRequest& request) override {
-    out_ << "  (check form: " << request.stationLines.size() << " station lines; no sets added)\n";
+    out_ << "  (check form: " << request.stationLines.size() << " station lines; no sets added)" << std::endl;
     return {};
   }
   void StatusShown(const std::string& text) override {
     if (IsStage(text)) {
-      out_ << "  [" << text << "]\n";
+      out_ << "  [" << text << "]" << std::endl;
     }
   }
   void ProgressShown(const ProgressText& p) override {
-    out_ << "set " << p.sets << " " << p.face << " " << p.target << "\n";
+    out_ << "set " << p.sets << " " << p.face << " " << p.target << std::endl;
   }
 
   // True once: the worker waits for the confirmation of supplementary sets.
@@ -172,26 +211,23 @@ class ConsoleHost : public DirectHost {
 
   // The operator points the telescope at a target by hand: the simulated
   // operator turns the simulated telescope, a real one presses Enter.
+  // Someone turns the telescope: the simulated operator, or a person at the
+  // terminal who presses Enter.
+  bool CanAim() const { return aimer_ != nullptr || isatty(STDIN_FILENO) != 0; }
+
   void AimAt(const std::string& name, bool faceLeft) {
-    if (sim_ == nullptr) {
-      if (isatty(STDIN_FILENO) != 0) {
-        std::string line;
-        std::getline(std::cin, line);
-      }
-      return;
-    }
-    const sim::Prism* p = sim_->FindPrism(name);
-    if (p != nullptr) {
-      const double hz = NormalizeAngle(p->azimuth - orientation_ + (faceLeft ? 0 : kPi));
-      sim_->PositionTo(hz, faceLeft ? p->zenith : kTwoPi - p->zenith);
+    if (aimer_) {
+      aimer_->Aim(name, faceLeft);
+    } else if (isatty(STDIN_FILENO) != 0) {
+      std::string line;
+      std::getline(std::cin, line);
     }
   }
 
  private:
   std::ostream& out_;
   bool accept_;
-  sim::SimInstrument* sim_ = nullptr;
-  double orientation_ = 0;
+  std::unique_ptr<sim::SimulatedOperator> aimer_;
   std::atomic<bool> supplementary_{false};
 };
 
@@ -201,21 +237,31 @@ class ConsoleHost : public DirectHost {
 // (hand-aimed ones among them) are aimed at and measured in turn.
 void LearnTargets(MeasurementDocument& doc, TTheodoliteServer& instrument, ConsoleHost& host,
                   std::ostream& out) {
+  // The aimed target is read in both faces: its height, which places the
+  // others, is then free of the index error.
   const LearnSetup setup{doc.recording.projectDir, doc.recording.stationName,
-                         StrToFloatX(doc.station.instrumentHeight)};
+                         StrToFloatX(doc.station.instrumentHeight), 0, true};
   ImportDirectionPoints(doc.learnGrid, doc.task, 0, setup);
+  bool measured = false;
   for (int row = 1; row < doc.learnGrid.RowCount(); ++row) {
     if (RowLearned(doc.learnGrid, row)) {
       continue;
     }
     const std::string name = doc.learnGrid.Cell(learn::kName, row);
-    out << "> 照准 " << name << " 点后按 OK ! (照准测量)\n";
+    if (measured && !host.CanAim()) {
+      // Nobody turns the telescope: measuring would learn this target at
+      // the last one's position.
+      out << "! " << name << ": not learned (not placed from COORDLIB.TXT, nobody to aim at it)" << std::endl;
+      continue;
+    }
+    measured = true;
+    out << "> 照准 " << name << " 点后按 OK ! (照准测量)" << std::endl;
     host.AimAt(name, true);
     doc.learnGrid.tag = row;
     const std::string message =
         MeasureLearnedTarget(doc.learnGrid, instrument, setup, true, doc.mirrorTransform);
     if (!message.empty()) {
-      out << "! " << OneLine(message) << "\n";
+      out << "! " << OneLine(message) << std::endl;
     }
   }
 }
@@ -273,6 +319,28 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o, bool&
       o.prismSpacing = StrToFloatX(v);
     } else if (a == "--pause-set") {
       o.pauseSet = StrToFloatX(v);
+    } else if (a == "--instrument-height" || a == "--temperature" || a == "--pressure") {
+      struct Range {
+        double lo, hi;
+        std::optional<double>* target;
+      };
+      const Range r = a == "--instrument-height" ? Range{0, 5, &o.instrumentHeight}
+                      : a == "--temperature"     ? Range{-40, 60, &o.temperature}
+                                                 : Range{500, 1100, &o.pressure};
+      double value = 0;
+      const std::string problem = ReadNumberOption(a, v, r.lo, r.hi, value);
+      if (!problem.empty()) {
+        return problem;
+      }
+      *r.target = value;
+    } else if (a == "--weather") {
+      o.weather = v;
+    } else if (a == "--observer") {
+      o.observer = v;
+    } else if (a == "--recorder") {
+      o.recorder = v;
+    } else if (a == "--inst-params") {
+      o.instParams = v;
     } else {
       return "unknown option or value: " + a + " " + v;
     }
@@ -341,6 +409,34 @@ int RunObserve(const std::vector<std::string>& args, std::ostream& out, std::ost
   doc.station.pauseAfterSet = o.pauseSet;
   doc.station.beepAfterSet = false;
   doc.station.prismSpacing = o.prismSpacing;
+  if (o.temperature) {
+    doc.station.temperature = FormatNum(12, 1, *o.temperature);
+  }
+  if (o.pressure) {
+    doc.station.pressure = FormatNum(12, 1, *o.pressure);
+  }
+  if (o.weather) {
+    doc.station.weather = *o.weather;
+  }
+  if (o.observer) {
+    doc.station.observer = *o.observer;
+  }
+  if (o.recorder) {
+    doc.station.recorder = *o.recorder;
+  }
+  // The prism library: a task line's prism number picks its constant.
+  const std::string instParams = !o.instParams.empty() ? o.instParams : DefaultInstParamsPath();
+  std::error_code exists;
+  if (!o.instParams.empty() && !std::filesystem::is_regular_file(o.instParams, exists)) {
+    err << "qzvc observe: instrument parameter file \"" << o.instParams << "\" does not exist\n";
+    return kExitUsage;
+  }
+  if (std::filesystem::is_regular_file(instParams, exists)) {
+    const coor_3ps prisms = PrismLibrary(LoadInstParams(instParams));
+    doc.prismNames = prisms.names;
+    doc.prismValues = prisms.values;
+    out << "prism library: " << instParams << " (" << prisms.names.size() << " prism(s))" << std::endl;
+  }
 
   ConsoleHost host(out, o.accept);
   InstrumentSettings inst = ParseInstrumentSettings(o.inst.empty() ? kDefaultInstrumentSettings : o.inst);
@@ -390,12 +486,16 @@ int RunObserve(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kExitFindings;
   }
   SelectMeasureMode(*instrument, o.pull ? kModeFetch : kModeAutomatic);
-  doc.station.instrumentHeight = FormatNum(12, 3, simulated ? scene.instrumentHeight : 1.5);
+  doc.station.instrumentHeight = FormatNum(12, 3,
+                                           o.instrumentHeight ? *o.instrumentHeight
+                                           : simulated        ? scene.instrumentHeight
+                                                              : 1.5);
   if (simulated) {
-    host.SetSimulator(&simulated->simulator().instrument(), scene.orientation);
+    host.SetSimulator(&simulated->simulator().instrument());
     if (o.learnFromScene) {
-      for (const sim::Prism& p : simulated->simulator().instrument().prisms()) {
-        SetLearnedPosition(doc.learnGrid, p.name, p.azimuth - scene.orientation, p.zenith, p.slope);
+      for (const sim::TargetReading& t :
+           sim::SimulatedOperator(simulated->simulator().instrument()).Targets()) {
+        SetLearnedPosition(doc.learnGrid, t.name, t.hz, t.v, t.slope);
       }
     }
   }

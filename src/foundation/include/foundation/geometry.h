@@ -25,8 +25,12 @@ coor_2 DistanceIntersection(const coor_2& p1, const coor_2& p2, bool rightSide, 
 coor_2 LineIntersection(const coor_3& l1, const coor_3& l2);
 coor_2 Resection(const coor_2& a, const coor_2& b, const coor_2& c, double angleAB, double angleBC);
 // (horizontal distance, height difference) from slope distance S (m), zenith
-// distance (d.ms) and instrument height minus prism height (m).
+// distance (d.ms) and instrument height minus prism height (m). The height
+// difference includes the earth's curvature, EarthCurvature(hd).
 coor_2 SlopeReduce(double slope, double zenithDms, double heightOffset);
+// How far the level surface falls below the horizon at horizontal distance
+// hd (m): hd²/2R.
+double EarthCurvature(double hd);
 // Standard error (mm) of distance D (m) from a (mm) and b (ppm).
 double AccuracyOf(int mode, double a, double b, double distance);
 

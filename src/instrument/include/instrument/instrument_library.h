@@ -30,6 +30,9 @@ InstParamFile ParseInstParams(const StringList& lines);
 StringList InstParamLines(const InstParamFile& file);
 // Reads path; the defaults when it does not exist.
 InstParamFile LoadInstParams(const std::string& path);
+// instParam.txt in the settings folder the window and the command line
+// share (SettingsFolder()).
+std::string DefaultInstParamsPath();
 // Writes through a temporary file; empty text or a message naming the file.
 std::string SaveInstParams(const std::string& path, const InstParamFile& file);
 

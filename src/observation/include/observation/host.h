@@ -68,7 +68,23 @@ class ObservationHost : public OperatorPrompts {
   virtual void ProgressShown(const ProgressText& progress) { (void)progress; }
   // The worker is held (paused) or goes on.
   virtual void PauseShown(bool paused) { (void)paused; }
+  // The run has ended (saved and finished, or refused, failed or ended by
+  // "结束"): called once, last, after the worker reports Finished(). The
+  // worker's thread is still waiting for this call, so the worker must not
+  // be destroyed from inside it.
+  virtual void RunEnded() {}
 };
+
+// The aim prompt of a pointing: "正镜 测量 方向值 天顶距 距离\r照准 T1 点后按 OK !"
+// (the wanted readings left blank when not wanted).
+std::string AimPromptText(bool faceLeft, bool needDir, bool needZen, bool needDist, const std::string& name);
+// What an aim prompt asks for: the target and the face. Nothing for another
+// text. A host with a simulated operator answers the prompt with it.
+struct AimRequest {
+  std::string target;
+  bool faceLeft = true;
+};
+std::optional<AimRequest> ParseAimPrompt(const std::string& text);
 
 // The operator of an instrument driven on the worker thread: every
 // question is handed to the host's thread and the worker waits for the

@@ -68,6 +68,8 @@ class TmeasWorker {
 
   // The operator's buttons (any thread). Pause holds the worker at its next
   // check point; the three commands set the command word and continue.
+  // When Continue (or a command, or End) returns, a hold is over: Held()
+  // is false and WaitHeld waits for the next hold.
   void Pause();
   void Continue();
   void RepeatTarget();

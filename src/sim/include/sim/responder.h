@@ -29,6 +29,9 @@ class Responder {
                           std::optional<std::uint16_t> forcedRc) = 0;
 };
 
+// Time a switched-off instrument takes to start when woken (ms).
+inline constexpr double kStartUpMs = 3000;
+
 std::unique_ptr<Responder> MakeGeoComResponder();
 std::unique_ptr<Responder> MakeSokkiaResponder();
 

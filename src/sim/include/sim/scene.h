@@ -4,6 +4,7 @@
 // docs/simulator.md) or taken from the built-in demo.
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,13 @@ struct Scene {
   double tilt = 0;                 // trunnion axis tilt, arc seconds
   double temperature = 20;         // °C
   double pressure = 1013.25;       // hPa
+  // The air set in the instrument when it starts (°C, hPa); NaN: the true
+  // air above.
+  double setTemperature = std::numeric_limits<double>::quiet_NaN();
+  double setPressure = std::numeric_limits<double>::quiet_NaN();
+  // Coefficient of refraction: the earth's curvature lowers a target seen
+  // at horizontal distance d by d²/2R, refraction lifts it by k·d²/2R.
+  double refraction = 0.13;
   std::uint32_t seed = 1;
   std::string aimedAt;  // target the hand-aimed (non-motorised) telescope points at
   std::vector<SceneTarget> targets;

@@ -15,7 +15,23 @@
 
 namespace qzv::sim {
 
-enum class Profile { Tps1000, Tps1200, Sokkia };
+// TPS1000: TCA2003; TPS1100: TCRA1102 (target recognition switched as on
+// the TPS1000, the EDM modes of the TPS1200); TPS1200: TCA1201, TS15/30/50.
+enum class Profile { Tps1000, Tps1100, Tps1200, Sokkia };
+
+// What an instrument of a profile reports about itself.
+struct ProfileInfo {
+  int geocomVersion[3];    // COM_GetSWVersion (110): release, version, subversion
+  int firmwareVersion[3];  // CSV_GetSWVersion (5034)
+  double wavelength;       // m, carrier of the distance meter (TMC_GetAtmCorr)
+  int startEdmMode;        // EDM mode after switch-on
+};
+ProfileInfo InfoOfProfile(Profile profile);
+
+// Velocity correction (ppm) the distance meter applies for an atmosphere:
+// the distance grows by ppm(set) − ppm(true) when the air set in the
+// instrument differs from the true air.
+double AtmospherePpm(double temperature, double pressure);
 
 // The protocol family of a model name; nothing for an unknown model.
 std::optional<Profile> ProfileOfModel(const std::string& model);
@@ -23,6 +39,7 @@ std::optional<Profile> ProfileOfModel(const std::string& model);
 // Return codes the simulated instruments give.
 inline constexpr std::uint16_t kRcOk = 0;
 inline constexpr std::uint16_t kRcInvalidParameter = 2;
+inline constexpr std::uint16_t kRcNotImplemented = 5;
 inline constexpr std::uint16_t kRcAccuracyWarning = 1284;
 inline constexpr std::uint16_t kRcAngleOnly = 1285;
 inline constexpr std::uint16_t kRcUnknownRpc = 3081;
@@ -50,7 +67,7 @@ struct EdmMode {
   bool measures = false;   // mode 0 takes no distance
   double durationMs = 0;   // one measurement
   double offsetM = 0;      // systematic offset (reflector tape constant on prisms)
-  bool guaranteed = true;  // false: fast and tracking modes answer 1284 with their values
+  bool guaranteed = true;  // false: continuous (tracking) modes answer 1284 with their values
 };
 
 struct Outcome {
@@ -73,9 +90,17 @@ class SimInstrument {
   Outcome PositionTo(double hz, double v);
   Outcome ChangeFace();
   Outcome FineAdjust(double hzRange, double vRange);
+  // Positioning with target recognition: positions, then aims at the one
+  // prism within the recognition's field of view around the line of sight.
+  Outcome PositionToTarget(double hz, double v);
   Outcome Search(double hzArea, double vArea);
   // The circle reads hz in the current pointing from now on.
   void SetOrientation(double hz);
+  // Azimuth of the horizontal circle's zero (rad).
+  double orientation() const { return orientation_; }
+  // The operator turns the telescope by hand: the line of sight goes
+  // through (azimuth, zenith) in the face asked for; no instrument time.
+  void TurnByHand(double azimuth, double zenith, bool faceLeft) { Point(azimuth, zenith, faceLeft); }
 
   // Distance meter: program 0/3 clears, others start a measurement.
   Outcome StartDistance(int program);
@@ -88,6 +113,7 @@ class SimInstrument {
   // Prism by name; nullptr when unknown.
   Prism* FindPrism(const std::string& name);
   std::vector<Prism>& prisms() { return prisms_; }
+  const std::vector<Prism>& prisms() const { return prisms_; }
 
   // Instrument time (ms) the simulator has spent; the distance meter's
   // progress is measured on it.
@@ -99,12 +125,13 @@ class SimInstrument {
   double reflectorHeight = 0;
   bool atrOn = false;
   int fineAdjustMode = 0;
-  double wavelength = 0.000000658;  // m
+  double wavelength = 0.000000658;  // m (set from the profile)
   double pressure = 1013.25;        // hPa, as set in the instrument
   double dryTemperature = 20;       // °C
   double wetTemperature = 20;
   std::string serialNo;
   bool powerOn = true;
+  double prismCorrection = 0;  // m, added to every distance (TMC_SetPrismCorr)
 
  private:
   coor_2 ExactReadings() const;
