@@ -11,6 +11,7 @@
 #include "instrument/connect.h"
 #include "observation/modes.h"
 #include "observation/point_learning.h"
+#include "sim/sim_operator.h"
 #include "sim/simulator.h"
 #include "ui/settings_files.h"
 
@@ -25,6 +26,8 @@ constexpr int kWorkerWatchMs = 100;
 
 MainState::MainState(QWidget* window) : host(window), window_(window), prompts_(host) {
   connect(&host, &QtObservationHost::documentChanged, this, &MainState::documentChanged);
+  // Queued: the worker is still inside its last step when it says so.
+  connect(&host, &QtObservationHost::runEnded, this, &MainState::ReleaseWorker, Qt::QueuedConnection);
   host.aimTarget = [this](const std::string& target, bool faceLeft) {
     AimSimulatedTelescope(target, faceLeft);
   };
@@ -217,26 +220,32 @@ bool MainState::StartWorker() {
   return true;
 }
 
+void MainState::ReleaseWorker() {
+  if (!worker_ || !worker_->Finished())
+    return;
+  worker_.reset();  // the thread has left its last step: joins at once
+  if (lastHeld_) {
+    lastHeld_ = false;
+    emit heldChanged(false);
+  }
+  emit runStateChanged(false);
+  emit documentChanged();
+}
+
 void MainState::WatchWorker() {
   QTimer::singleShot(kWorkerWatchMs, this, [this] {
     if (!worker_)
       return;
-    if (!worker_->Finished()) {
-      const bool held = worker_->Held();
-      if (held != lastHeld_) {
-        lastHeld_ = held;
-        emit heldChanged(held);
-      }
-      WatchWorker();
+    if (worker_->Finished()) {
+      ReleaseWorker();
       return;
     }
-    worker_.reset();
-    if (lastHeld_) {
-      lastHeld_ = false;
-      emit heldChanged(false);
-    }  // the thread has left ObserveStation: joins at once
-    emit runStateChanged(false);
-    emit documentChanged();
+    const bool held = worker_->Held();
+    if (held != lastHeld_) {
+      lastHeld_ = held;
+      emit heldChanged(held);
+    }
+    WatchWorker();
   });
 }
 

@@ -119,4 +119,8 @@ void QtObservationHost::PauseShown(bool paused) {
   emit pauseChanged(paused);
 }
 
+void QtObservationHost::RunEnded() {
+  emit runEnded();
+}
+
 }  // namespace qzv::ui

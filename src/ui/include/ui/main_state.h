@@ -98,7 +98,9 @@ class MainState : public QObject {
   void heldChanged(bool held);
 
  private:
+  // Watches whether the worker is held; lets it go once its run has ended.
   void WatchWorker();
+  void ReleaseWorker();
   void SetInstrumentBusy(bool busy);
 
   QWidget* window_;

@@ -36,6 +36,7 @@ class QtObservationHost : public QObject, public ObservationHost {
   void StatusShown(const std::string& text) override;
   void ProgressShown(const ProgressText& progress) override;
   void PauseShown(bool paused) override;
+  void RunEnded() override;
 
   // After the operator pressed OK on an aim prompt: the built-in
   // simulator's operator turns the telescope to the named target.
@@ -50,6 +51,8 @@ class QtObservationHost : public QObject, public ObservationHost {
   void statusChanged(const QString& text);
   void progressChanged(const QString& caption);
   void pauseChanged(bool paused);
+  // The worker's last step has run; it lets go of its thread right after.
+  void runEnded();
 
  private:
   QPointer<QWidget> window_;
