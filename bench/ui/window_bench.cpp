@@ -69,7 +69,10 @@ void BM_EventLoopStallDuringStation(benchmark::State& state) {
   QDir().mkpath(project);
   SetMessageAnswerer([](const MessageRequest& request) {
     MessageReply reply;
-    reply.answer = request.buttons == ButtonSet::ok ? Answer::ok : Answer::yes;
+    // A target rejected five times is skipped: the run must end.
+    reply.answer = request.buttons == ButtonSet::ok             ? Answer::ok
+                   : request.buttons == ButtonSet::retrySkipEnd ? Answer::skip
+                                                                : Answer::yes;
     return reply;
   });
   double worstMs = 0;
@@ -82,9 +85,10 @@ void BM_EventLoopStallDuringStation(benchmark::State& state) {
     form.stationPage().SetPortText(kBuiltInSimulator);
     form.ConnectInstrument();
     WaitFor([&] { return form.state().Connected() && !form.state().InstrumentBusy(); }, 20000);
-    // Two sets over the six targets of the demo scene.
+    // Two sets over the six targets of the demo scene; T3 has a second prism
+    // beside it and is aimed by hand, as in the demo task.
     for (int set = 0; set < 2; ++set) {
-      form.state().doc.task.Append({"6,6,6", "T1,112,1.5,1", "T2,112,1.5,1", "T3,112,1.8,1", "T4,112,1.5,1",
+      form.state().doc.task.Append({"6,6,6", "T1,112,1.5,1", "T2,112,1.5,1", "T3,112,1.8,=", "T4,112,1.5,1",
                                     "T5,112,2.0,1", "T6,112,1.3,1"});
     }
     form.state().doc.task.Select(0);
@@ -119,7 +123,12 @@ void BM_EventLoopStallDuringStation(benchmark::State& state) {
             form.state().Worker()->End();
           return !form.state().Running();
         },
-        600000);
+        120000);
+    if (form.state().Running()) {
+      state.SkipWithError("the station did not end within two minutes");
+      form.state().Worker()->End();
+      WaitFor([&] { return !form.state().Running(); }, 10000);
+    }
     state.SetIterationTime(static_cast<double>(run.nsecsElapsed()) / 1e9);
     tick.stop();
     worstMs = std::max(worstMs, static_cast<double>(worst));
