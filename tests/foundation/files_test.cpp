@@ -141,6 +141,12 @@ TEST_F(TempFolder, LoadListAcceptsBothLineEnds) {
   EXPECT_EQ(ReadFileLine(PathOf("missing.txt"), 0), "");
 }
 
+TEST_F(TempFolder, AFolderReadsAsNoLines) {
+  fs::create_directory(dir_ / "COORDLIB.TXT");
+  EXPECT_TRUE(LoadListIfExists(PathOf("COORDLIB.TXT")).empty());
+  EXPECT_EQ(ReadFileLine(PathOf("COORDLIB.TXT"), 0), "");
+}
+
 TEST_F(TempFolder, WriteLinesAtomicReplacesTheFile) {
   const std::string path = PathOf("SVYPARAMS.TXT");
   WriteRaw("SVYPARAMS.TXT", "old contents that are longer\r\n");

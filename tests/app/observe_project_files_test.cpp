@@ -1,7 +1,8 @@
-// Several observations into one project at the same time, as two crews
-// sharing a project folder (or one started twice) would run them: every
-// station file reported exists and holds its own station, and no history
-// line or library section is lost.
+// The project's files as qzvc observe meets them: several observations
+// into one project at the same time, as two crews sharing a project folder
+// (or one started twice) would run them, keep every station file reported,
+// every history line and every library section; a project that is not a
+// folder, or a library that is one, is named.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -102,6 +103,45 @@ TEST(ObserveConcurrently, EveryReportedStationFileHistoryLineAndLibrarySectionIs
 
   unsetenv("QZV_CONFIG_DIR");
   fs::remove_all(root);
+}
+
+// The scene and task of one field, in a fresh folder.
+class ObserveField : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("qzv-project-files-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "config");
+    setenv("QZV_CONFIG_DIR", (root_ / "config").c_str(), 1);
+    ASSERT_EQ(WriteLinesAtomic((root_ / "scene.txt").string(), SplitText(kScene, "\n")), "");
+    ASSERT_EQ(WriteLinesAtomic((root_ / "AIR.tsk").string(), SplitText(kTask, "\n")), "");
+  }
+  void TearDown() override {
+    unsetenv("QZV_CONFIG_DIR");
+    fs::remove_all(root_);
+  }
+  ObserveOutcome ObserveInto(const fs::path& project) const {
+    return Observe({"--project", project.string(), "--task", (root_ / "AIR.tsk").string(), "--sim",
+                    (root_ / "scene.txt").string(), "--learn-from-scene", "--grade", "1"});
+  }
+  fs::path root_;
+};
+
+TEST_F(ObserveField, AProjectThatIsAFileIsNamedAsNotADirectory) {
+  ASSERT_EQ(WriteLinesAtomic((root_ / "project").string(), {"x"}), "");
+  const ObserveOutcome r = ObserveInto(root_ / "project");
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_THAT(r.err, ::testing::HasSubstr((root_ / "project").string() + "\" is not a directory"));
+}
+
+TEST_F(ObserveField, ALibraryThatIsAFolderIsNamedAndTheStationKept) {
+  fs::create_directories(root_ / "project" / "COORDLIB.TXT");
+  const ObserveOutcome r = ObserveInto(root_ / "project");
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_THAT(r.out, ::testing::HasSubstr("坐标库更新失败"));
+  EXPECT_THAT(r.out, ::testing::HasSubstr((root_ / "project" / "COORDLIB.TXT").string()));
+  EXPECT_THAT(r.out, ::testing::Not(::testing::HasSubstr("测量出错")));
+  EXPECT_TRUE(fs::is_regular_file(ReportedStationFile(r.out))) << r.out;
 }
 
 }  // namespace
