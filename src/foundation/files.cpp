@@ -20,6 +20,7 @@
 #else
 #include <fcntl.h>
 #include <stdio.h>  // renameat2
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -313,6 +314,54 @@ std::string WriteTextAtomic(const std::string& path, std::string_view text) {
   }
   SyncFolderOf(path);
   return {};
+}
+
+int CreatePrivateFolderBeside(const std::string& path, std::string& folder) {
+  std::string parent = fs::path(path).parent_path().string();
+  if (parent.empty()) {
+    parent = ".";
+  }
+  for (int attempt = 0; attempt < kMaxTempNameTries; ++attempt) {
+    // A hidden name with the "~" of a file set aside.
+    folder = JoinPath(parent, ".qzv" + RandomSuffix() + "~");
+#ifdef _WIN32
+    if (_mkdir(folder.c_str()) == 0) {
+      return 0;
+    }
+#else
+    // Only this user can enter it: nobody can plant a link inside.
+    if (mkdir(folder.c_str(), 0700) == 0) {
+      return 0;
+    }
+#endif
+    if (errno != EEXIST) {
+      return errno;
+    }
+  }
+  return EEXIST;
+}
+
+int SyncFileAt(const std::string& path) {
+#ifdef _WIN32
+  const int fd = _open(path.c_str(), _O_RDWR | _O_BINARY);
+  if (fd < 0) {
+    return errno;
+  }
+  int error = _commit(fd) == 0 ? 0 : errno;
+  if (_close(fd) != 0 && error == 0) {
+    error = errno;
+  }
+#else
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    return errno;
+  }
+  int error = fsync(fd) == 0 ? 0 : errno;
+  if (close(fd) != 0 && error == 0) {
+    error = errno;
+  }
+#endif
+  return error;
 }
 
 std::string NumberedFileName(const std::string& path, int n) {

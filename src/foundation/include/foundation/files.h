@@ -56,6 +56,13 @@ NewFileResult WriteLinesNew(const StringList& lines, const std::function<std::st
 // Renames from to to unless to exists (a link there counts); 0, or the errno
 // of the failure (EEXIST when to is taken).
 int RenameNoReplace(const std::string& from, const std::string& to);
+// Creates a new folder beside path, under an unpredictable name and open
+// only to this user, for a writer that can only write to a file name.
+// 0 with folder set, or the errno of the failure.
+int CreatePrivateFolderBeside(const std::string& path, std::string& folder);
+// Flushes a file written by someone else's code to the disk: a delayed
+// write error (a full disk) shows here. 0, or the errno of the failure.
+int SyncFileAt(const std::string& path);
 // path with n before its extension (path itself for n = 0): a.txt, a1.txt …
 std::string NumberedFileName(const std::string& path, int n);
 // The smallest free name path, path1, path2 … (number before the extension).
