@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "foundation/files.h"
@@ -243,6 +245,44 @@ TEST_F(TempFolder, NewFileFailureNamesTheWantedFileAndLeavesNothing) {
   EXPECT_NE(written.error.find(wanted), std::string::npos) << written.error;
   EXPECT_EQ(written.error.find(".tmp"), std::string::npos) << written.error;
   EXPECT_TRUE(fs::is_empty(dir_ / "sub"));
+}
+
+// Writes beyond maxBytes fail as on a full disk, for the life of the object.
+class FullDisk {
+ public:
+  explicit FullDisk(rlim_t maxBytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = maxBytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(TempFolder, AFullDiskKeepsTheOldFileAndLeavesNoPart) {
+  const std::string path = PathOf("COORDLIB.TXT");
+  WriteRaw("COORDLIB.TXT", "old library\r\n");
+  const std::string big(64 * 1024, 'x');
+  std::string replaced;
+  NewFileResult fresh;
+  {
+    const FullDisk full(4096);
+    replaced = WriteTextAtomic(path, big);
+    fresh = WriteTextNew(big, [&](int n) { return NumberedFileName(PathOf("A.txt"), n); });
+  }
+  EXPECT_NE(replaced.find(path), std::string::npos) << replaced;
+  EXPECT_FALSE(fresh.ok());
+  EXPECT_NE(fresh.error.find(PathOf("A.txt")), std::string::npos) << fresh.error;
+  EXPECT_EQ(ReadRaw("COORDLIB.TXT"), "old library\r\n");
+  EXPECT_EQ(ListFiles(dir_.string(), "*", false), (StringList{"COORDLIB.TXT"}));
 }
 
 TEST_F(TempFolder, NextFreeFileNameNumbersBeforeTheExtension) {
