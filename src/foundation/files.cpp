@@ -379,13 +379,13 @@ std::string NumberedFileName(const std::string& path, int n) {
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
 #ifdef _WIN32
-  // MoveFileEx without MOVEFILE_REPLACE_EXISTING fails on a taken name.
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(fs::path(to), ec))) {
-    return EEXIST;
+  // The C library's rename refuses a taken name here.
+  if (std::rename(from.c_str(), to.c_str()) == 0) {
+    return 0;
   }
-  fs::rename(fs::path(from), fs::path(to), ec);
-  return ec ? ec.value() : 0;
+  const int error = errno;
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(fs::path(to), ec)) ? EEXIST : error;
 #else
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
     return 0;
