@@ -395,11 +395,19 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   }
   // A file system without the no-replace rename: a hard link fails on a
   // taken name just the same.
-  if (link(from.c_str(), to.c_str()) != 0) {
+  if (link(from.c_str(), to.c_str()) == 0) {
+    unlink(from.c_str());
+    return 0;
+  }
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) {
     return errno;
   }
-  unlink(from.c_str());
-  return 0;
+  // Nor hard links: a checked rename is the best left.
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(fs::path(to), ec))) {
+    return EEXIST;
+  }
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 #endif
 }
 
