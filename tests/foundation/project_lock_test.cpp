@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -55,6 +56,38 @@ TEST_F(ProjectLockTest, AWaitingWriterGetsTheLockWhenItIsReleased) {
   const ProjectLock second(project, std::chrono::seconds(10));
   EXPECT_TRUE(second.ok()) << second.error();
   releaser.join();
+}
+
+TEST_F(ProjectLockTest, AnotherProcessHoldingTheLockIsNamedByItsId) {
+  const std::string project = dir_.string();
+  int held[2];
+  int release[2];
+  ASSERT_EQ(pipe(held), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const ProjectLock lock(project);
+    const char ok = lock.ok() ? '1' : '0';
+    (void)!write(held[1], &ok, 1);
+    char done = 0;
+    (void)!read(release[0], &done, 1);
+    _exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(read(held[0], &ok, 1), 1);
+  ASSERT_EQ(ok, '1');
+  const ProjectLock mine(project, std::chrono::milliseconds(50));
+  EXPECT_FALSE(mine.ok());
+  EXPECT_NE(mine.error().find("pid " + std::to_string(child)), std::string::npos) << mine.error();
+  (void)!write(release[1], "x", 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  const ProjectLock after(project, std::chrono::milliseconds(0));
+  EXPECT_TRUE(after.ok()) << after.error();
+  for (const int fd : {held[0], held[1], release[0], release[1]}) {
+    close(fd);
+  }
 }
 
 TEST_F(ProjectLockTest, AMissingProjectIsAnErrorNamingIt) {
