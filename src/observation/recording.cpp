@@ -8,7 +8,6 @@
 #include "foundation/files.h"
 #include "foundation/lists.h"
 #include "foundation/number.h"
-#include "foundation/project_lock.h"
 #include "foundation/text.h"
 #include "observation/station_name.h"
 #include "recording_paths.h"
@@ -163,10 +162,6 @@ PathResult ManualSave(RecordingState& state, const StationRecord& station) {
     start = JoinPath(survey, base);
   }
   const std::string path = ManualPath(start);
-  const ProjectLock lock(UseProjectDir(state));
-  if (!lock.ok()) {
-    return {{}, lock.error()};
-  }
   if (PathExists(path)) {
     // The older manual save moves aside to the first free numbered name,
     // never onto another file.
