@@ -236,10 +236,11 @@ void MainState::WatchWorker() {
   QTimer::singleShot(kWorkerWatchMs, this, [this] {
     if (!worker_)
       return;
-    if (worker_->Finished()) {
-      ReleaseWorker();
+    // A finished worker still tells the host its run has ended through a
+    // blocking call to this thread: it is let go on that notice, never here,
+    // where joining it would wait for this very thread.
+    if (worker_->Finished())
       return;
-    }
     const bool held = worker_->Held();
     if (held != lastHeld_) {
       lastHeld_ = held;
