@@ -22,6 +22,7 @@
 #include "ui/main_state.h"
 #include "ui/message_box.h"
 #include "ui/settings_files.h"
+#include "ui/station_actions.h"
 
 namespace qzv::ui {
 
@@ -100,7 +101,6 @@ StationPage::StationPage(MainState& state, QWidget* parent) : QWidget(parent), s
   form->addRow(QStringLiteral("仪器"), connectionLabel_);
 
   clearStationButton_ = MakeButton(content, "Button19", QStringLiteral("清空测站数据"));
-  MarkNotYetAvailable(clearStationButton_, QStringLiteral("在“数据”页中提供"));
   form->addRow(QString(), clearStationButton_);
 
   auto* scroll = new QScrollArea(this);
@@ -119,6 +119,8 @@ StationPage::StationPage(MainState& state, QWidget* parent) : QWidget(parent), s
   connect(weatherBox_, &QComboBox::currentIndexChanged, this, &StationPage::ValuesEdited);
   connect(beepBox_, &QCheckBox::toggled, this, &StationPage::ValuesEdited);
   connect(connectButton_, &QPushButton::clicked, this, &StationPage::connectRequested);
+  connect(clearStationButton_, &QPushButton::clicked, this, [this] { ClearStationData(state_, this); });
+  connect(&state_, &MainState::stationContinued, this, &StationPage::ShowContinuedStation);
   connect(sendAirButton_, &QPushButton::clicked, this, &StationPage::SendAtmosphere);
   connect(readAirButton_, &QPushButton::clicked, this, &StationPage::ReadAtmosphere);
   connect(&state_, &MainState::connectionChanged, this, &StationPage::ShowConnection);
@@ -136,6 +138,7 @@ StationPage::StationPage(MainState& state, QWidget* parent) : QWidget(parent), s
     sendAirButton_->setEnabled(free && state_.Connected());
     readAirButton_->setEnabled(free && state_.Connected());
     stationNameBox_->setEnabled(!state_.Running());
+    clearStationButton_->setEnabled(!state_.Running());
   };
   connect(&state_, &MainState::runStateChanged, this, enable);
   connect(&state_, &MainState::instrumentBusyChanged, this, enable);
@@ -289,6 +292,22 @@ void StationPage::ReadAtmosphere() {
                             temperatureEdit_->setText(Q(FormatNum(0, 1, air->x)));
                             pressureEdit_->setText(Q(FormatNum(0, 1, air->y)));
                           });
+}
+
+}  // namespace qzv::ui
+
+namespace qzv::ui {
+
+void StationPage::ShowContinuedStation() {
+  const QString name = Q(state_.doc.recording.stationNameEdit);
+  stationNameBox_->setEditText(name);
+  observerEdit_->setText(Q(state_.doc.station.observer));
+  recorderEdit_->setText(Q(state_.doc.station.recorder));
+  for (int i = 0; i < kWeatherItemCount; ++i) {
+    if (state_.doc.station.weather == kWeatherItems[i])
+      weatherBox_->setCurrentIndex(i);
+  }
+  ApplyStationName();
 }
 
 }  // namespace qzv::ui

@@ -96,6 +96,11 @@ class MainState : public QObject {
   void documentChanged();
   // The worker stands held at a check point (or goes on).
   void heldChanged(bool held);
+  // A stored station became the current one ("续测", "备复"): the station
+  // page shows its name, observer, recorder and weather.
+  void stationContinued();
+  // Station files were written, renamed or deleted.
+  void stationFilesChanged();
 
  private:
   // Watches whether the worker is held; lets it go once its run has ended.

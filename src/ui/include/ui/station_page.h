@@ -38,6 +38,9 @@ class StationPage : public QWidget {
   // cmb_stnname editing done: the name becomes the station name (a name the
   // station files cannot hold is shown red and not taken).
   void ApplyStationName();
+  // After "续测" or "备复": the taken-over station's name, observer,
+  // recorder and weather.
+  void ShowContinuedStation();
 
  signals:
   void connectRequested();
