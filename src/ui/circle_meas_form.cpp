@@ -15,6 +15,7 @@
 #include "observation/recording.h"
 #include "observation/task_file.h"
 #include "ui/data_page.h"
+#include "ui/instrument_form.h"
 #include "ui/learning_page.h"
 #include "ui/limits_page.h"
 #include "ui/main_state.h"
@@ -77,6 +78,7 @@ TcircleMeasForm::TcircleMeasForm(QWidget* parent) : QMainWindow(parent) {
   measurePage_->startRefusal = [this] { return StartRefusal(); };
   connect(measurePage_, &MeasurePage::captionChanged, this, &QMainWindow::setWindowTitle);
   connect(stationPage_, &StationPage::connectRequested, this, &TcircleMeasForm::ConnectInstrument);
+  connect(stationPage_, &StationPage::instrumentFormRequested, this, &TcircleMeasForm::OpenInstrumentForm);
   connect(state_.get(), &MainState::documentChanged, this, &TcircleMeasForm::DocumentChanged);
   // A continued station is looked at on the station page first.
   connect(state_.get(), &MainState::stationContinued, this, [this] {
@@ -210,6 +212,15 @@ void TcircleMeasForm::ConnectInstrument() {
     statusBar()->clearMessage();
     Warn(this, QStringLiteral("仪器连接失败：\n") + reason);
   });
+}
+
+void TcircleMeasForm::OpenInstrumentForm() {
+  if (state_->Running() || state_->InstrumentBusy())
+    return;
+  Tinstrumtform form(*state_, this);
+  form.exec();
+  // The connection as the form left it.
+  stationPage_->ShowConnection();
 }
 
 void TcircleMeasForm::DocumentChanged() {

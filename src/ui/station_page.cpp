@@ -95,8 +95,8 @@ StationPage::StationPage(MainState& state, QWidget* parent) : QWidget(parent), s
   portBox_->setMinimumWidth(200);
   portBox_->setToolTip(QStringLiteral("串口设备（可直接输入路径，如tssim给出的/dev/pts/N），或内置模拟器"));
   connectButton_ = MakeButton(content, "Button29", QStringLiteral("连接仪器"));
-  instrumentFormButton_ = MakeButton(content, "Button7", QStringLiteral("..."));
-  MarkNotYetAvailable(instrumentFormButton_, QStringLiteral("仪器参数窗口尚未提供"));
+  instrumentFormButton_ =
+      MakeButton(content, "Button7", QStringLiteral("..."), QStringLiteral("仪器参数、测试与棱镜库"));
   form->addRow(QStringLiteral("端口"), Row(content, {portBox_, connectButton_, instrumentFormButton_}));
   form->addRow(QStringLiteral("仪器"), connectionLabel_);
 
@@ -119,6 +119,7 @@ StationPage::StationPage(MainState& state, QWidget* parent) : QWidget(parent), s
   connect(weatherBox_, &QComboBox::currentIndexChanged, this, &StationPage::ValuesEdited);
   connect(beepBox_, &QCheckBox::toggled, this, &StationPage::ValuesEdited);
   connect(connectButton_, &QPushButton::clicked, this, &StationPage::connectRequested);
+  connect(instrumentFormButton_, &QPushButton::clicked, this, &StationPage::instrumentFormRequested);
   connect(clearStationButton_, &QPushButton::clicked, this, [this] { ClearStationData(state_, this); });
   connect(&state_, &MainState::stationContinued, this, &StationPage::ShowContinuedStation);
   connect(sendAirButton_, &QPushButton::clicked, this, &StationPage::SendAtmosphere);
@@ -134,6 +135,7 @@ StationPage::StationPage(MainState& state, QWidget* parent) : QWidget(parent), s
   auto enable = [this] {
     const bool free = !state_.Running() && !state_.InstrumentBusy();
     connectButton_->setEnabled(free);
+    instrumentFormButton_->setEnabled(free);
     portBox_->setEnabled(free);
     sendAirButton_->setEnabled(free && state_.Connected());
     readAirButton_->setEnabled(free && state_.Connected());

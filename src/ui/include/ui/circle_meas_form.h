@@ -44,6 +44,8 @@ class TcircleMeasForm : public QMainWindow, public Tform_prj {
   void SetMainTab(const QString& caption, QWidget* page);
   // "连接仪器" with the port of the station page.
   void ConnectInstrument();
+  // Button7 "...": the instrument parameters form, modal.
+  void OpenInstrumentForm();
   // Brings a main tab ("设置", "任务", "测量", "数据", "检查") to front.
   void ShowTab(const QString& caption);
 

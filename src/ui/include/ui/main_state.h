@@ -54,6 +54,10 @@ class MainState : public QObject {
   // instParam.txt read anew; an unconnected instrument object built from
   // it; the prism library copied into the document.
   void LoadInstrumentSettings();
+  // The instrument parameters as the instrument form left them: the prism
+  // library is copied into the document (the next measurement's prism
+  // corrections); the instrument object stays as it is.
+  void ApplyInstrumentParams(const InstParamFile& params);
   // Connects the configured instrument on port (a device, or the built-in
   // simulator entry) off the GUI thread; done(error) runs on the GUI thread
   // afterwards, the error empty on success.

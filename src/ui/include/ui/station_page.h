@@ -44,6 +44,8 @@ class StationPage : public QWidget {
 
  signals:
   void connectRequested();
+  // Button7 "...": the instrument parameters form.
+  void instrumentFormRequested();
 
  private:
   void ValuesEdited();
