@@ -142,6 +142,8 @@ Tinstrumtform::Tinstrumtform(MainState& state, QWidget* parent) : QDialog(parent
   TTheodoliteServer& instrument = state_.Instrument();
   if (state_.Connected())
     ShowInstrument(instrument.maker, instrument.model, instrument.serialNo);
+  if (state_.UsesBuiltInSimulator())
+    portBox_->setEditText(QString::fromUtf8(kBuiltInSimulator));
   ShowLabel();
   EnableControls();
   resize(900, 560);
@@ -431,6 +433,13 @@ void Tinstrumtform::LoadSettings() {
   library_ = ReadLibrary();
   const auto lines = ReadTextLines(SettingsFilePath(SettingsFileName()));
   ShowValues(InstrumentFormFromFiles(lines ? *lines : StringList{}, library_));
+  // The prism boxes start with the file's first prism (else their defaults).
+  if (lines && lines->size() > 4 && !prisms_.empty()) {
+    StringList first = prisms_.front();
+    first.resize(kPrismColumns);
+    for (int i = 0; i < kPrismColumns; ++i)
+      prismEdits_[i]->setText(Q(first[static_cast<std::size_t>(i)]));
+  }
 }
 
 InstrumentFormValues Tinstrumtform::CollectValues() const {
@@ -467,14 +476,8 @@ void Tinstrumtform::ShowValues(const InstrumentFormValues& v) {
   parityBox_->setCurrentIndex(v.parityIndex);
   SetComboText(stopBox_, v.stopBits);
   timeoutEdit_->setText(Q(v.timeout));
-  if (prisms_ != v.prisms) {
-    prisms_ = v.prisms;
-    prismModel_->Reset();
-    if (!prisms_.empty()) {
-      for (int i = 0; i < 4; ++i)
-        prismEdits_[i]->setText(Q(prisms_.front().size() > std::size_t(i) ? prisms_.front()[i] : ""));
-    }
-  }
+  prisms_ = v.prisms;
+  prismModel_->Reset();
 }
 
 // The lists show maker, model and number without applying library entries.

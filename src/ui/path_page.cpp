@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -95,6 +96,9 @@ PathPage::PathPage(MainState& state, QWidget* parent) : QWidget(parent), state_(
             if (current.isValid())
               FolderSelected(folderModel_->filePath(current));
           });
+  // The folders load in the background: the chosen one is scrolled to
+  // once its parents are there.
+  connect(folderModel_, &QFileSystemModel::directoryLoaded, this, &PathPage::ScrollToFolder);
   connect(fileList_, &QListWidget::itemSelectionChanged, this, &PathPage::FilesSelected);
   connect(createButton_, &QPushButton::clicked, this, &PathPage::CreateFolder);
   connect(folderNameEdit_, &QLineEdit::returnPressed, this, &PathPage::CreateFolder);
@@ -111,6 +115,17 @@ PathPage::PathPage(MainState& state, QWidget* parent) : QWidget(parent), state_(
   });
   ShowProject();
   EnableControls();
+}
+
+void PathPage::ScrollToFolder() {
+  if (folderTree_->currentIndex().isValid())
+    folderTree_->scrollTo(folderTree_->currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
+void PathPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // A view scrolls only once it is laid out.
+  QTimer::singleShot(0, this, &PathPage::ScrollToFolder);
 }
 
 void PathPage::EnableControls() {

@@ -140,7 +140,8 @@ class InstrumentFormTest : public QObject {
       Tinstrumtform dialog(state, &form);
       dialog.show();
       auto* grid = Find<QTableView>(dialog, "SGRD_prism");
-      QCOMPARE(grid->model()->rowCount(), 2);  // "1" and "="
+      QCOMPARE(grid->model()->rowCount(), 2);                                    // "1" and "="
+      QCOMPARE(Find<QLineEdit>(dialog, "Edit14")->text(), QStringLiteral("B"));  // no file yet
       grid->setCurrentIndex(grid->model()->index(1, 0));
       QCOMPARE(Find<QLineEdit>(dialog, "Edit14")->text(), QStringLiteral("="));
       TypeInto(dialog, "Edit15", "-17.5");

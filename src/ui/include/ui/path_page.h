@@ -37,8 +37,12 @@ class PathPage : public QWidget {
   // Replaces the folder dialog (tests): the chosen folder, empty to cancel.
   std::function<QString()> chooseFolder;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void ShowProject();
+  void ScrollToFolder();
   void FolderSelected(const QString& path);
   void FillFileList();
   void FilesSelected();
