@@ -77,10 +77,10 @@ std::string WriteStationFile(RecordingState& state, const std::string& path, con
 // StationFilePath. Returns the path written, or the reason it failed.
 PathResult SaveStation(RecordingState& state, const StationRecord& station, const std::tm& today);
 
-// "手动存盘": writes to checkedFile when it is a file of the saved station
-// (else SURVEY\stationName) with its
-// extension replaced by ".M" when it holds a capital M, else ".M" appended;
-// an existing ".M" file is first renamed to the smallest free name + n.
+// "手动存盘": writes to checkedFile unless it holds another station (else
+// to SURVEY\stationName) with its extension replaced by ".M" when it holds
+// a capital M, else ".M" appended; an existing ".M" file is first renamed
+// to the smallest free name + n.
 // The caller refreshes the station list afterwards.
 PathResult ManualSave(RecordingState& state, const StationRecord& station);
 
