@@ -11,6 +11,7 @@
 #include "foundation/text.h"
 #include "instrument/connect.h"
 #include "instrument/geocom.h"
+#include "instrument/instrument_form.h"
 #include "instrument/instrument_library.h"
 #include "instrument/leica_tps.h"
 #include "instrument/sokkia_codec.h"
@@ -101,6 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qzv::FindInstrumentLine(lines, "Leica", "24450");
   qzv::ListInstrumentNumbers(lines, "Leica", "TS30");
   qzv::WithInstrumentEntry(lines, bytes);
+  // The instrument form reads both files and writes them back.
+  const qzv::InstrumentFormValues form = qzv::InstrumentFormFromFiles(lines, lines);
+  qzv::InstParamLines(qzv::FormInstParams(form));
+  qzv::LibraryAfterClose(lines, form, true);
+  qzv::FormCommError(form);
   Exchange<qzv::TLeicaTPS1200>(bytes);
   Exchange<qzv::TsokkiaSet>(bytes);
   return 0;

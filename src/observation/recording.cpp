@@ -150,6 +150,15 @@ std::string ManualPath(const std::string& start) {
 PathResult ManualSave(RecordingState& state, const StationRecord& station) {
   std::string start = state.checkedFile;
   std::error_code ec;
+  // A checked file that holds another station is no start: the data would
+  // be written under that station's name.
+  const std::string saved = Trim(station.names.empty() ? state.stationName : station.names.front());
+  if (!start.empty() && !saved.empty()) {
+    const std::string held = Trim(ReadStationHeader(LoadListIfExists(start)).stationName);
+    if (!held.empty() && held != saved) {
+      start.clear();
+    }
+  }
   if (start.empty() || !fs::is_regular_file(fs::path(start), ec)) {
     std::string base = state.stationName.empty() ? Trim(state.stationNameEdit) : state.stationName;
     if (std::string refusal = StationNameError(base); !refusal.empty()) {
@@ -208,6 +217,8 @@ ContinuedStation ContinueStation(RecordingState& state, const std::string& path)
   state.stationName = name;
   state.stationNameEdit = name;
   state.stationSaved = true;
+  // The checks that follow read the continued file.
+  state.stationFile = path;
   return result;
 }
 

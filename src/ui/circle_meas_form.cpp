@@ -14,6 +14,8 @@
 #include "observation/meas_steps.h"
 #include "observation/recording.h"
 #include "observation/task_file.h"
+#include "ui/data_page.h"
+#include "ui/instrument_form.h"
 #include "ui/learning_page.h"
 #include "ui/limits_page.h"
 #include "ui/main_state.h"
@@ -21,6 +23,7 @@
 #include "ui/message_box.h"
 #include "ui/path_page.h"
 #include "ui/settings_files.h"
+#include "ui/station_actions.h"
 #include "ui/station_page.h"
 #include "ui/task_page.h"
 
@@ -63,7 +66,8 @@ TcircleMeasForm::TcircleMeasForm(QWidget* parent) : QMainWindow(parent) {
   tabs_->addTab(settingsTabs_, QStringLiteral("设置"));
   tabs_->addTab(taskPage_, QStringLiteral("任务"));
   tabs_->addTab(measurePage_, QStringLiteral("测量"));
-  tabs_->addTab(Placeholder(QStringLiteral("测站数据页尚未提供")), QStringLiteral("数据"));
+  dataPage_ = new DataPage(*state_, tabs_);
+  tabs_->addTab(dataPage_, QStringLiteral("数据"));
   tabs_->addTab(Placeholder(QStringLiteral("往返检查页尚未提供")), QStringLiteral("检查"));
   QFont tabFont = tabs_->font();
   tabFont.setPointSize(tabFont.pointSize() + 2);
@@ -74,7 +78,13 @@ TcircleMeasForm::TcircleMeasForm(QWidget* parent) : QMainWindow(parent) {
   measurePage_->startRefusal = [this] { return StartRefusal(); };
   connect(measurePage_, &MeasurePage::captionChanged, this, &QMainWindow::setWindowTitle);
   connect(stationPage_, &StationPage::connectRequested, this, &TcircleMeasForm::ConnectInstrument);
+  connect(stationPage_, &StationPage::instrumentFormRequested, this, &TcircleMeasForm::OpenInstrumentForm);
   connect(state_.get(), &MainState::documentChanged, this, &TcircleMeasForm::DocumentChanged);
+  // A continued station is looked at on the station page first.
+  connect(state_.get(), &MainState::stationContinued, this, [this] {
+    tabs_->setCurrentWidget(settingsTabs_);
+    settingsTabs_->setCurrentWidget(stationPage_);
+  });
   connect(state_.get(), &MainState::runStateChanged, this, [this](bool running) {
     if (!running && closeAfterRun_)
       QTimer::singleShot(0, this, &QWidget::close);
@@ -132,7 +142,7 @@ MainSettings TcircleMeasForm::CollectSettings() const {
   taskPage_->CollectSettings(s);
   s.autoLearn = learningPage_->AutoLearn();
   s.projectDir = state_->ProjectDir();
-  s.otherStations = false;
+  s.otherStations = dataPage_->OtherStations();
   s.excludeFlagged = state_->doc.excludeFlagged;
   // A text that would break the comma-separated file is not kept.
   for (std::string* text : {&s.stationName, &s.observer, &s.recorder}) {
@@ -156,6 +166,7 @@ void TcircleMeasForm::ShowSettings(const MainSettings& s) {
   stationPage_->ShowSettings(s);
   taskPage_->ShowSettings(s);
   learningPage_->SetAutoLearn(s.autoLearn);
+  dataPage_->SetOtherStations(s.otherStations);
   state_->doc.excludeFlagged = s.excludeFlagged;
   if (!s.projectDir.empty())
     state_->SetProject(s.projectDir);
@@ -201,6 +212,15 @@ void TcircleMeasForm::ConnectInstrument() {
     statusBar()->clearMessage();
     Warn(this, QStringLiteral("仪器连接失败：\n") + reason);
   });
+}
+
+void TcircleMeasForm::OpenInstrumentForm() {
+  if (state_->Running() || state_->InstrumentBusy())
+    return;
+  Tinstrumtform form(*state_, this);
+  form.exec();
+  // The connection as the form left it.
+  stationPage_->ShowConnection();
 }
 
 void TcircleMeasForm::DocumentChanged() {
@@ -256,11 +276,8 @@ bool TcircleMeasForm::FinishClosing() {
   if (!project.empty() && std::filesystem::is_directory(survey, error)) {
     WriteTextLines(JoinPath(survey, kSettingsFileName), SettingsLines());
   }
-  MeasurementDocument& doc = state_->doc;
   if (state_->UnsavedStation()) {
-    const StationRecord record{doc.pointNames,
-                               BuildStationHeader(MakeHeaderSource(doc, state_->Instrument())), doc.data};
-    const PathResult saved = SaveStation(doc.recording, record, LocalNow());
+    const PathResult saved = SaveStation(state_->doc.recording, CurrentStationRecord(*state_), LocalNow());
     if (!saved.ok()) {
       Warn(this, QStringLiteral("测站数据保存失败！\n") + Q(saved.error));
       return false;

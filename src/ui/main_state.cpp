@@ -69,6 +69,11 @@ void MainState::LoadInstrumentSettings() {
     instrument_->Disconnect();
   instrument_ = UnconnectedInstrument(ParseInstrumentSettings(instParams.instText));
   simulator_.reset();
+  ApplyInstrumentParams(instParams);
+}
+
+void MainState::ApplyInstrumentParams(const InstParamFile& params) {
+  instParams = params;
   const coor_3ps library = PrismLibrary(instParams);
   doc.prismNames = library.names;
   doc.prismValues.assign(library.values.begin(), library.values.end());

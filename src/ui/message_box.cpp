@@ -32,6 +32,10 @@ std::vector<ButtonSpec> ButtonsOf(ButtonSet set) {
       return {{Answer::yes, "是", QMessageBox::YesRole}, {Answer::no, "否", QMessageBox::NoRole}};
     case ButtonSet::yesCancel:
       return {{Answer::yes, "是", QMessageBox::YesRole}, {Answer::cancel, "取消", QMessageBox::RejectRole}};
+    case ButtonSet::yesNoCancel:
+      return {{Answer::yes, "是", QMessageBox::YesRole},
+              {Answer::no, "否", QMessageBox::NoRole},
+              {Answer::cancel, "取消", QMessageBox::RejectRole}};
     case ButtonSet::retryIgnore:
       return {{Answer::retry, "重试", QMessageBox::AcceptRole},
               {Answer::ignore, "忽略", QMessageBox::RejectRole}};
@@ -54,6 +58,7 @@ Answer EscapeAnswer(ButtonSet set) {
       return Answer::ok;
     case ButtonSet::okCancel:
     case ButtonSet::yesCancel:
+    case ButtonSet::yesNoCancel:
       return Answer::cancel;
     case ButtonSet::retryIgnore:
       return Answer::ignore;
@@ -160,6 +165,10 @@ bool AskRetryIgnore(QWidget* parent, const QString& caption, const QString& text
 
 Answer AskYesNoRetry(QWidget* parent, const QString& caption, const QString& text) {
   return ShowMessageBox(parent, Request(caption, text, ButtonSet::yesNoRetry, MessageIcon::warning)).answer;
+}
+
+Answer AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text) {
+  return ShowMessageBox(parent, Request(caption, text, ButtonSet::yesNoCancel, MessageIcon::question)).answer;
 }
 
 std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt,

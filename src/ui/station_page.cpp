@@ -22,6 +22,7 @@
 #include "ui/main_state.h"
 #include "ui/message_box.h"
 #include "ui/settings_files.h"
+#include "ui/station_actions.h"
 
 namespace qzv::ui {
 
@@ -94,13 +95,12 @@ StationPage::StationPage(MainState& state, QWidget* parent) : QWidget(parent), s
   portBox_->setMinimumWidth(200);
   portBox_->setToolTip(QStringLiteral("串口设备（可直接输入路径，如tssim给出的/dev/pts/N），或内置模拟器"));
   connectButton_ = MakeButton(content, "Button29", QStringLiteral("连接仪器"));
-  instrumentFormButton_ = MakeButton(content, "Button7", QStringLiteral("..."));
-  MarkNotYetAvailable(instrumentFormButton_, QStringLiteral("仪器参数窗口尚未提供"));
+  instrumentFormButton_ =
+      MakeButton(content, "Button7", QStringLiteral("..."), QStringLiteral("仪器参数、测试与棱镜库"));
   form->addRow(QStringLiteral("端口"), Row(content, {portBox_, connectButton_, instrumentFormButton_}));
   form->addRow(QStringLiteral("仪器"), connectionLabel_);
 
   clearStationButton_ = MakeButton(content, "Button19", QStringLiteral("清空测站数据"));
-  MarkNotYetAvailable(clearStationButton_, QStringLiteral("在“数据”页中提供"));
   form->addRow(QString(), clearStationButton_);
 
   auto* scroll = new QScrollArea(this);
@@ -119,6 +119,9 @@ StationPage::StationPage(MainState& state, QWidget* parent) : QWidget(parent), s
   connect(weatherBox_, &QComboBox::currentIndexChanged, this, &StationPage::ValuesEdited);
   connect(beepBox_, &QCheckBox::toggled, this, &StationPage::ValuesEdited);
   connect(connectButton_, &QPushButton::clicked, this, &StationPage::connectRequested);
+  connect(instrumentFormButton_, &QPushButton::clicked, this, &StationPage::instrumentFormRequested);
+  connect(clearStationButton_, &QPushButton::clicked, this, [this] { ClearStationData(state_, this); });
+  connect(&state_, &MainState::stationContinued, this, &StationPage::ShowContinuedStation);
   connect(sendAirButton_, &QPushButton::clicked, this, &StationPage::SendAtmosphere);
   connect(readAirButton_, &QPushButton::clicked, this, &StationPage::ReadAtmosphere);
   connect(&state_, &MainState::connectionChanged, this, &StationPage::ShowConnection);
@@ -132,10 +135,12 @@ StationPage::StationPage(MainState& state, QWidget* parent) : QWidget(parent), s
   auto enable = [this] {
     const bool free = !state_.Running() && !state_.InstrumentBusy();
     connectButton_->setEnabled(free);
+    instrumentFormButton_->setEnabled(free);
     portBox_->setEnabled(free);
     sendAirButton_->setEnabled(free && state_.Connected());
     readAirButton_->setEnabled(free && state_.Connected());
     stationNameBox_->setEnabled(!state_.Running());
+    clearStationButton_->setEnabled(!state_.Running());
   };
   connect(&state_, &MainState::runStateChanged, this, enable);
   connect(&state_, &MainState::instrumentBusyChanged, this, enable);
@@ -289,6 +294,22 @@ void StationPage::ReadAtmosphere() {
                             temperatureEdit_->setText(Q(FormatNum(0, 1, air->x)));
                             pressureEdit_->setText(Q(FormatNum(0, 1, air->y)));
                           });
+}
+
+}  // namespace qzv::ui
+
+namespace qzv::ui {
+
+void StationPage::ShowContinuedStation() {
+  const QString name = Q(state_.doc.recording.stationNameEdit);
+  stationNameBox_->setEditText(name);
+  observerEdit_->setText(Q(state_.doc.station.observer));
+  recorderEdit_->setText(Q(state_.doc.station.recorder));
+  for (int i = 0; i < kWeatherItemCount; ++i) {
+    if (state_.doc.station.weather == kWeatherItems[i])
+      weatherBox_->setCurrentIndex(i);
+  }
+  ApplyStationName();
 }
 
 }  // namespace qzv::ui

@@ -297,6 +297,8 @@ TaskPage::TaskPage(MainState& state, QWidget* parent) : QWidget(parent), state_(
   connect(prismNameBox_, &QComboBox::currentTextChanged, this, &TaskPage::WriteRowFromEditor);
   connect(&state_, &MainState::runStateChanged, this, &TaskPage::UpdateEnabled);
   connect(&state_, &MainState::documentChanged, this, &TaskPage::ShowSetLabels);
+  // The prism library may have been edited in the instrument form.
+  connect(&state_, &MainState::connectionChanged, this, &TaskPage::PrismNamesFromLibrary);
   PrismNamesFromLibrary();
   ShowSetLabels();
   SelectRow(0);

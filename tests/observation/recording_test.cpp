@@ -156,6 +156,23 @@ TEST(Recording, ManualSaveStartsFromTheCheckedFile) {
   }
 }
 
+TEST(Recording, ManualSaveNeverWritesUnderAnotherStationsName) {
+  TempFolder tmp;
+  RecordingState state = StateIn(tmp, "A");
+  const fs::path survey = tmp.path() / "P1" / "SURVEY";
+  fs::create_directories(survey);
+  const StationRecord other = TestStation(1, "B");
+  ASSERT_TRUE(
+      WriteLinesAtomic((survey / "B.1").string(), StationToLines(other.names, other.header, other.data))
+          .empty());
+  state.checkedFile = (survey / "B.1").string();
+  const PathResult saved = ManualSave(state, TestStation(2, "A"));
+  ASSERT_TRUE(saved.ok()) << saved.error;
+  EXPECT_EQ(saved.path, (survey / "A.M").string());
+  EXPECT_EQ(FilesOf(survey), (StringList{"A.M", "B.1"}));
+  EXPECT_EQ(ReadLines((survey / "B.1").string()), StationToLines(other.names, other.header, other.data));
+}
+
 TEST(Recording, ContinueStationTakesOverTheStoredStation) {
   TempFolder tmp;
   RecordingState writer = StateIn(tmp, "K1");
@@ -171,6 +188,7 @@ TEST(Recording, ContinueStationTakesOverTheStoredStation) {
   EXPECT_EQ(state.stationName, "K1");
   EXPECT_EQ(state.stationNameEdit, "K1");
   EXPECT_TRUE(state.stationSaved);
+  EXPECT_EQ(state.stationFile, saved.path);
   EXPECT_EQ(continued.station.names, original.names);
   EXPECT_EQ(continued.station.header.observer, "Wang");
   EXPECT_EQ(continued.station.header.weather, "晴");

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 
 #include "observation/worker.h"
 #include "ui/circle_meas_form.h"
+#include "ui/instrument_form.h"
 #include "ui/main_state.h"
 #include "ui/message_box.h"
 #include "ui/station_page.h"
@@ -110,6 +112,32 @@ int main(int argc, char** argv) {
   Shot(form, "measure-paused");
   form.state().Worker()->End();
   WaitFor([&] { return !form.state().Running(); }, 60000);
+
+  // The station just saved, previewed on the data tab.
+  form.ShowTab(QStringLiteral("数据"));
+  auto* stations = form.findChild<QListWidget*>("chkboxstn");
+  if (stations->count() > 0) {
+    stations->item(0)->setCheckState(Qt::Checked);
+    stations->setCurrentRow(0);
+  }
+  Shot(form, "data");
+
+  // The instrument parameters form, each page (shown without its modal loop).
+  {
+    Tinstrumtform instrumentForm(form.state(), &form);
+    instrumentForm.show();
+    auto* pages = instrumentForm.findChild<QTabWidget*>("PageControlInst");
+    const char* names[] = {"instrument-form", "instrument-test", "instrument-settings", "instrument-prisms"};
+    for (int i = 0; i < pages->count(); ++i) {
+      pages->setCurrentIndex(i);
+      if (i == 1) {
+        instrumentForm.findChild<QAbstractButton*>("Button11")->click();
+        WaitFor([&] { return !form.state().InstrumentBusy(); }, 20000);
+      }
+      Shot(instrumentForm, names[i]);
+    }
+    instrumentForm.close();
+  }
   form.close();
   ClearMessageAnswerer();
   return 0;

@@ -65,6 +65,7 @@ class Operator {
     switch (request.buttons) {
       case ButtonSet::yesNo:
       case ButtonSet::yesCancel:
+      case ButtonSet::yesNoCancel:
       case ButtonSet::yesNoRetry:
         reply.answer = Answer::yes;
         break;

@@ -77,15 +77,17 @@ std::string WriteStationFile(RecordingState& state, const std::string& path, con
 // StationFilePath. Returns the path written, or the reason it failed.
 PathResult SaveStation(RecordingState& state, const StationRecord& station, const std::tm& today);
 
-// "手动存盘": writes to checkedFile (or SURVEY\stationName) with its
-// extension replaced by ".M" when it holds a capital M, else ".M" appended;
-// an existing ".M" file is first renamed to the smallest free name + n.
+// "手动存盘": writes to checkedFile unless it holds another station (else
+// to SURVEY\stationName) with its extension replaced by ".M" when it holds
+// a capital M, else ".M" appended; an existing ".M" file is first renamed
+// to the smallest free name + n.
 // The caller refreshes the station list afterwards.
 PathResult ManualSave(RecordingState& state, const StationRecord& station);
 
 // "续测": reads a stored station so that a following measurement appends its
 // sets to it. The project becomes the one above the file; stationName and
-// the edit take the station's name; stationSaved is set.
+// the edit take the station's name; stationSaved is set and stationFile is
+// the continued file.
 struct ContinuedStation {
   StationRecord station;
   std::string error;  // empty on success; nothing in state changes on error

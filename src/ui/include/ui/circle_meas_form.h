@@ -14,6 +14,7 @@ class QTabWidget;
 
 namespace qzv::ui {
 
+class DataPage;
 class LearningPage;
 class LimitsPage;
 class MainState;
@@ -35,6 +36,7 @@ class TcircleMeasForm : public QMainWindow, public Tform_prj {
   LearningPage& learningPage() { return *learningPage_; }
   TaskPage& taskPage() { return *taskPage_; }
   MeasurePage& measurePage() { return *measurePage_; }
+  DataPage& dataPage() { return *dataPage_; }
   // Problems met reading SVYPARAMS.TXT (shown in the status bar).
   const StringList& settingsProblems() const { return settingsProblems_; }
   // Adds a page as a main tab in place of the placeholder with that caption
@@ -42,6 +44,8 @@ class TcircleMeasForm : public QMainWindow, public Tform_prj {
   void SetMainTab(const QString& caption, QWidget* page);
   // "连接仪器" with the port of the station page.
   void ConnectInstrument();
+  // Button7 "...": the instrument parameters form, modal.
+  void OpenInstrumentForm();
   // Brings a main tab ("设置", "任务", "测量", "数据", "检查") to front.
   void ShowTab(const QString& caption);
 
@@ -77,6 +81,7 @@ class TcircleMeasForm : public QMainWindow, public Tform_prj {
   LearningPage* learningPage_ = nullptr;
   TaskPage* taskPage_ = nullptr;
   MeasurePage* measurePage_ = nullptr;
+  DataPage* dataPage_ = nullptr;
   StringList settingsProblems_;
   bool closeAfterRun_ = false;
   bool closing_ = false;

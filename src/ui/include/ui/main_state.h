@@ -54,6 +54,10 @@ class MainState : public QObject {
   // instParam.txt read anew; an unconnected instrument object built from
   // it; the prism library copied into the document.
   void LoadInstrumentSettings();
+  // The instrument parameters as the instrument form left them: the prism
+  // library is copied into the document (the next measurement's prism
+  // corrections); the instrument object stays as it is.
+  void ApplyInstrumentParams(const InstParamFile& params);
   // Connects the configured instrument on port (a device, or the built-in
   // simulator entry) off the GUI thread; done(error) runs on the GUI thread
   // afterwards, the error empty on success.
@@ -96,6 +100,11 @@ class MainState : public QObject {
   void documentChanged();
   // The worker stands held at a check point (or goes on).
   void heldChanged(bool held);
+  // A stored station became the current one ("续测", "备复"): the station
+  // page shows its name, observer, recorder and weather.
+  void stationContinued();
+  // Station files were written, renamed or deleted.
+  void stationFilesChanged();
 
  private:
   // Watches whether the worker is held; lets it go once its run has ended.

@@ -11,7 +11,7 @@ class QWidget;
 
 namespace qzv::ui {
 
-enum class ButtonSet { ok, okCancel, yesNo, yesCancel, retryIgnore, yesNoRetry, retrySkipEnd };
+enum class ButtonSet { ok, okCancel, yesNo, yesCancel, yesNoCancel, retryIgnore, yesNoRetry, retrySkipEnd };
 enum class MessageIcon { information, warning, question, critical };
 enum class Answer { ok, cancel, yes, no, retry, ignore, skip, end };
 
@@ -55,6 +55,8 @@ bool AskYesCancel(QWidget* parent, const QString& caption, const QString& text);
 // true for 重试.
 bool AskRetryIgnore(QWidget* parent, const QString& caption, const QString& text);
 Answer AskYesNoRetry(QWidget* parent, const QString& caption, const QString& text);
+// 是, 否 or 取消 (closing the box is 取消).
+Answer AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text);
 // The typed text, or nothing when cancelled.
 std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt,
                                const QString& initial);

@@ -38,9 +38,14 @@ class StationPage : public QWidget {
   // cmb_stnname editing done: the name becomes the station name (a name the
   // station files cannot hold is shown red and not taken).
   void ApplyStationName();
+  // After "续测" or "备复": the taken-over station's name, observer,
+  // recorder and weather.
+  void ShowContinuedStation();
 
  signals:
   void connectRequested();
+  // Button7 "...": the instrument parameters form.
+  void instrumentFormRequested();
 
  private:
   void ValuesEdited();
