@@ -1,5 +1,7 @@
 #include "station/station_sources.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "field_io.h"
@@ -44,6 +46,56 @@ Parsed<TGSIPoints> StationTargetPoints(const std::string& file, double orientati
       out.value.push_back(local[i]);
     }
   }
+  return out;
+}
+
+StringList NetworkStationNames(const StringList& network) {
+  StringList names;
+  for (const std::string& line : network) {
+    const std::string name = ToUpperAscii(Trim(LineText(line)));
+    if (name.empty() || name.find(',') != std::string::npos) {
+      continue;
+    }
+    if (std::find(names.begin(), names.end(), name) == names.end()) {
+      names.push_back(name);
+    }
+  }
+  return names;
+}
+
+ThreePointFigures FiguresAmong(const StringList& block, std::string_view back, std::string_view station,
+                               std::string_view fore) {
+  ThreePointFigures out;
+  const TGSIPoints points = BlockToLocalPoints(block, 0, 0, 0, 0);
+  auto find = [&](std::string_view name) -> const TGSIPoint* {
+    const std::string wanted = ToUpperAscii(Trim(name));
+    for (const TGSIPoint& p : points) {
+      // The station (77) and targets with a direction and distance have a position.
+      if (ToUpperAscii(p.name) == wanted && (p.code == 77 || p.code / 10 == 7)) {
+        return &p;
+      }
+    }
+    return nullptr;
+  };
+  const TGSIPoint* b = find(back);
+  const TGSIPoint* s = find(station);
+  const TGSIPoint* f = find(fore);
+  if (b == nullptr || s == nullptr || f == nullptr) {
+    return out;
+  }
+  out.ok = true;
+  out.backDistance = std::hypot(b->x - s->x, b->y - s->y);
+  out.foreDistance = std::hypot(f->x - s->x, f->y - s->y);
+  out.sideDistance = std::hypot(f->x - b->x, f->y - b->y);
+  constexpr double kTwoPi = 6.283185307179586;
+  double angle = std::atan2(f->y - s->y, f->x - s->x) - std::atan2(b->y - s->y, b->x - s->x);
+  while (angle < 0) {
+    angle += kTwoPi;
+  }
+  while (angle >= kTwoPi) {
+    angle -= kTwoPi;
+  }
+  out.angle = angle;
   return out;
 }
 

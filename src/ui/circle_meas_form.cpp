@@ -14,6 +14,7 @@
 #include "observation/meas_steps.h"
 #include "observation/recording.h"
 #include "observation/task_file.h"
+#include "ui/check_tab.h"
 #include "ui/learning_page.h"
 #include "ui/limits_page.h"
 #include "ui/main_state.h"
@@ -65,6 +66,7 @@ TcircleMeasForm::TcircleMeasForm(QWidget* parent) : QMainWindow(parent) {
   tabs_->addTab(measurePage_, QStringLiteral("测量"));
   tabs_->addTab(Placeholder(QStringLiteral("测站数据页尚未提供")), QStringLiteral("数据"));
   tabs_->addTab(Placeholder(QStringLiteral("往返检查页尚未提供")), QStringLiteral("检查"));
+  SetMainTab(QStringLiteral("检查"), new CheckTab(*state_, tabs_));
   QFont tabFont = tabs_->font();
   tabFont.setPointSize(tabFont.pointSize() + 2);
   tabs_->tabBar()->setFont(tabFont);

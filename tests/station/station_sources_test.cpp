@@ -90,6 +90,25 @@ TEST_F(SurveyFolder, NetworkTextMergesFilesAndNamesAMissingOne) {
   EXPECT_NE(bad.error.find(missing), std::string::npos);
 }
 
+TEST(NetworkStationNames, UpperCasedOnceInTextOrder) {
+  const StringList net = {"K1,100,200", "b", "A,L,0", "", "a", "B,S,10", "B "};
+  EXPECT_EQ(NetworkStationNames(net), (StringList{"B", "A"}));
+}
+
+// Back A at 100 m, fore B at 50 m a right angle further on.
+TEST(FiguresAmong, DistancesAndTheAngleAtTheStation) {
+  const StringList block = {"S", "A,L,0.0000", "A,S,100", "B,L,90.0000", "B,S,50", "C,L,45.0000"};
+  const ThreePointFigures f = FiguresAmong(block, "a", "S", "B");
+  ASSERT_TRUE(f.ok);
+  EXPECT_NEAR(f.backDistance, 100, 1e-9);
+  EXPECT_NEAR(f.foreDistance, 50, 1e-9);
+  EXPECT_NEAR(f.sideDistance, std::hypot(100, 50), 1e-9);
+  EXPECT_NEAR(RadToDms(f.angle), 90, 1e-9);
+  EXPECT_NEAR(RadToDms(FiguresAmong(block, "B", "S", "A").angle), 270, 1e-9);
+  EXPECT_FALSE(FiguresAmong(block, "A", "S", "C").ok);  // C has no distance
+  EXPECT_FALSE(FiguresAmong(block, "A", "S", "X").ok);
+}
+
 TEST(StationTargetPoints, TargetsWithDistanceInTheStationsFrame) {
   const Parsed<TGSIPoints> points = StationTargetPoints("data/KZ07.txt", 0.2);
   ASSERT_TRUE(points.ok()) << points.error;

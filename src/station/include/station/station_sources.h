@@ -5,6 +5,7 @@
 // observations the target stations made back to it.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/points.h"
@@ -22,6 +23,24 @@ Parsed<StringList> NetworkTextFromFiles(const StringList& files);
 // frame (station at 0, 0, 0; the first target with direction and distance
 // turned to orientation, rad). The station itself is not among them.
 Parsed<TGSIPoints> StationTargetPoints(const std::string& file, double orientation);
+
+// The station names of a network text: non-empty lines without a ",",
+// upper-cased, each once, in text order.
+StringList NetworkStationNames(const StringList& network);
+
+// Distances and the angle among three points of a station block (its first
+// line the station): back–station, station–fore, back–fore (m) and the
+// angle at the station from back to fore (rad, [0, 2π)). ok is false when a
+// name is not in the block or has no position.
+struct ThreePointFigures {
+  bool ok = false;
+  double backDistance = 0;
+  double foreDistance = 0;
+  double sideDistance = 0;
+  double angle = 0;
+};
+ThreePointFigures FiguresAmong(const StringList& block, std::string_view back, std::string_view station,
+                               std::string_view fore);
 
 // One row of the forward/back table; target is empty on the second and
 // later rows of the same target.
