@@ -429,9 +429,19 @@ QWidget* NetForm::BuildAdjustPage() {
   progress_->setRange(0, 1);
   progress_->setValue(0);
   progress_->setTextVisible(false);
+  matchWeightsBox_ = MakeCheckBox(page, "adjustMatchWeights", QStringLiteral("边角权匹配"), false);
+  coordLimitEdit_ = MakeEdit(page, "adjustCoordLimit", QStringLiteral("2.0"));
+  maxIterationsEdit_ = MakeEdit(page, "adjustMaxIterations", QStringLiteral("40"));
+  coordLimitEdit_->setMaximumWidth(90);
+  maxIterationsEdit_->setMaximumWidth(70);
   adjustStatus_ = MakeLabel(page, "adjustStatus", {});
   head->addWidget(adjustButton_);
   head->addWidget(robustBox_);
+  head->addWidget(matchWeightsBox_);
+  head->addWidget(MakeLabel(page, "adjustCoordLimitLabel", QStringLiteral("坐标收敛限(mm)")));
+  head->addWidget(coordLimitEdit_);
+  head->addWidget(MakeLabel(page, "adjustMaxIterationsLabel", QStringLiteral("迭代次数")));
+  head->addWidget(maxIterationsEdit_);
   head->addWidget(progress_, 1);
   head->addWidget(adjustStatus_, 1);
   layout->addLayout(head);
@@ -665,16 +675,36 @@ void NetForm::ComputeClosure() {
 void NetForm::StartAdjustment() {
   if (AdjustmentRunning())
     return;
-  adjustButton_->setEnabled(false);
-  robustBox_->setEnabled(false);
+  const std::string limitText = Trim(S(coordLimitEdit_->text()));
+  const std::string iterationsText = Trim(S(maxIterationsEdit_->text()));
+  char* end = nullptr;
+  const double coordLimit = std::strtod(limitText.c_str(), &end);
+  const bool limitOk = !limitText.empty() && *end == '\0' && std::isfinite(coordLimit) && coordLimit > 0;
+  const long iterations = std::strtol(iterationsText.c_str(), &end, 10);
+  const bool iterationsOk = !iterationsText.empty() && *end == '\0' && iterations >= 0 && iterations <= 10000;
+  ShowValidity(coordLimitEdit_, limitOk);
+  ShowValidity(maxIterationsEdit_, iterationsOk);
+  if (!limitOk || !iterationsOk) {
+    Warn(this, limitOk ? QStringLiteral("迭代次数须为 0 到 10000 的整数：") + maxIterationsEdit_->text()
+                       : QStringLiteral("坐标收敛限须为大于 0 的数（mm）：") + coordLimitEdit_->text());
+    return;
+  }
+  for (QWidget* control : std::initializer_list<QWidget*>{adjustButton_, robustBox_, matchWeightsBox_,
+                                                          coordLimitEdit_, maxIterationsEdit_})
+    control->setEnabled(false);
   progress_->setRange(0, 0);  // busy until the result is there
   adjustStatus_->setText(QStringLiteral("平差计算中……"));
   const StringList lines = NetworkText();
   const bool robust = robustBox_->isChecked();
-  watcher_->setFuture(QtConcurrent::run([this, lines, robust] {
+  const bool matchWeights = matchWeightsBox_->isChecked();
+  const int maxIterations = static_cast<int>(iterations);
+  watcher_->setFuture(QtConcurrent::run([this, lines, robust, matchWeights, coordLimit, maxIterations] {
     TplaneNetAdjust net(lines);
     FormAsker asker(this);
     net.asker = &asker;
+    net.matchWeights = matchWeights;
+    net.coordLimit = coordLimit;
+    net.maxCoordIterations = maxIterations;
     if (robust) {
       net.robust = true;
       net.weightFunction = 2;
@@ -695,8 +725,9 @@ void NetForm::AdjustmentDone() {
   result_ = watcher_->result();
   progress_->setRange(0, 1);
   progress_->setValue(1);
-  adjustButton_->setEnabled(true);
-  robustBox_->setEnabled(true);
+  for (QWidget* control : std::initializer_list<QWidget*>{adjustButton_, robustBox_, matchWeightsBox_,
+                                                          coordLimitEdit_, maxIterationsEdit_})
+    control->setEnabled(true);
   pointGrid_.ClearData();
   for (const TpointResult& p : result_.points) {
     const int row = pointGrid_.AppendRow();

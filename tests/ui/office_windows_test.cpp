@@ -250,6 +250,34 @@ class OfficeWindowsTest : public QObject {
     form->close();
   }
 
+  void adjustmentQuestionsAreAskedInBoxes() {
+    Operator op;
+    op.answer = [](const MessageRequest& request) {
+      MessageReply reply = Operator::DefaultReply(request);
+      if (request.buttons == ButtonSet::yesNo)
+        reply.answer = Answer::no;
+      return reply;
+    };
+    auto* form = new NetForm;
+    form->SetNetworkText(SmallNetwork());
+    form->show();
+    Find<QLineEdit>(*form, "adjustMaxIterations")->setText("0");
+    Find<QLineEdit>(*form, "adjustCoordLimit")->setText("0");
+    Click(*form, "adjustButton");
+    QCOMPARE(op.Count(QStringLiteral("坐标收敛限须为大于 0 的数")), 1);
+    QVERIFY(!form->AdjustmentRunning());
+    Find<QLineEdit>(*form, "adjustCoordLimit")->setText("0.0000001");
+    QSignalSpy finished(form, &NetForm::adjustmentFinished);
+    Click(*form, "adjustButton");
+    QVERIFY(finished.wait(30000) || finished.count() == 1);
+    QCOMPARE(op.Count(QStringLiteral("坐标迭代次数已超过0次")), 1);
+    QCOMPARE(form->LastResult().status, 1);
+    QVERIFY(Find<QPlainTextEdit>(*form, "adjustReport")
+                ->toPlainText()
+                .contains(QStringLiteral("坐标迭代未收敛")));
+    form->close();
+  }
+
   void comparisonNeedsTwoCommonPoints() {
     Operator op;
     CompareForm form;

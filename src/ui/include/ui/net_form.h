@@ -139,6 +139,9 @@ class NetForm : public QWidget {
   QLabel* limitLabel_ = nullptr;          // Label7
   QPushButton* adjustButton_ = nullptr;
   QCheckBox* robustBox_ = nullptr;
+  QCheckBox* matchWeightsBox_ = nullptr;
+  QLineEdit* coordLimitEdit_ = nullptr;
+  QLineEdit* maxIterationsEdit_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* adjustStatus_ = nullptr;
   TextGrid pointGrid_;
