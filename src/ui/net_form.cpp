@@ -31,12 +31,14 @@
 #include "foundation/number.h"
 #include "foundation/text.h"
 #include "network/closure_limits.h"
+#include "network/net_plot.h"
 #include "network/plane_net.h"
 #include "network/questions.h"
 #include "station/network_shapes.h"
 #include "station/station_sources.h"
 #include "ui/form_widgets.h"
 #include "ui/message_box.h"
+#include "ui/net_plot_view.h"
 #include "ui/settings_files.h"
 #include "ui/text_grid_model.h"
 
@@ -140,6 +142,7 @@ NetForm::NetForm(QWidget* parent)
   pages_->addTab(BuildParameterPage(), QStringLiteral("参数"));
   pages_->addTab(BuildClosurePage(), QStringLiteral("闭合差"));
   pages_->addTab(BuildAdjustPage(), QStringLiteral("平差"));
+  pages_->addTab(BuildPlotPage(), QStringLiteral("网图"));
   layout->addWidget(pages_);
 }
 
@@ -468,6 +471,44 @@ QWidget* NetForm::BuildAdjustPage() {
   return page;
 }
 
+QWidget* NetForm::BuildPlotPage() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  auto* buttons = new QHBoxLayout;
+  QPushButton* zoomIn = MakeButton(page, "plotZoomIn", QStringLiteral("放大"));
+  QPushButton* zoomOut = MakeButton(page, "plotZoomOut", QStringLiteral("缩小"));
+  QPushButton* fit = MakeButton(page, "plotFitAll", QStringLiteral("全图"));
+  QPushButton* exportButton = MakeButton(page, "plotExport", QStringLiteral("导出"));
+  for (QPushButton* b : {zoomIn, zoomOut, fit, exportButton})
+    buttons->addWidget(b);
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  plotView_ = new NetPlotView(page);
+  layout->addWidget(plotView_, 1);
+  connect(zoomIn, &QPushButton::clicked, plotView_, [this] { plotView_->Zoom(1.5); });
+  connect(zoomOut, &QPushButton::clicked, plotView_, [this] { plotView_->Zoom(1 / 1.5); });
+  connect(fit, &QPushButton::clicked, plotView_, &NetPlotView::FitAll);
+  connect(exportButton, &QPushButton::clicked, this, &NetForm::ExportPlot);
+  return page;
+}
+
+void NetForm::ExportPlot() {
+  const std::string project = projectDir_.empty() ? std::string(".") : projectDir_;
+  const std::string folder = JoinPath(project, kTravnetDir);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const QString suggested = Q(JoinPath(folder, S(lastFileName_) + ".png"));
+  const QString chosen = chooseFile
+                             ? chooseFile(true, suggested)
+                             : QFileDialog::getSaveFileName(this, QStringLiteral("导出网图"), suggested,
+                                                            QStringLiteral("PNG 图像 (*.png);;PDF (*.pdf)"));
+  if (chosen.isEmpty())
+    return;
+  const QString error = plotView_->Export(chosen);
+  if (!error.isEmpty())
+    Warn(this, error);
+}
+
 void NetForm::SetNetworkText(const StringList& lines) {
   networkMemo_->setPlainText(LinesText(lines));
   UpdateNetwork();
@@ -760,6 +801,7 @@ void NetForm::AdjustmentDone() {
   pointModel_->Refresh();
   observationModel_->Refresh();
   reportMemo_->setPlainText(LinesText(FormatNetworkReport(result_)));
+  plotView_->SetPlot(PlotOfResult(result_));
   if (result_.status == 1) {
     adjustStatus_->setText(QStringLiteral("平差完成：%1 点，单位权中误差 %2，%3 个观测值有粗差嫌疑")
                                .arg(result_.points.size())

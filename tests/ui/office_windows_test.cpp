@@ -30,6 +30,7 @@
 #include "ui/compare_form.h"
 #include "ui/main_state.h"
 #include "ui/net_form.h"
+#include "ui/net_plot_view.h"
 #include "ui/net_shape_page.h"
 #include "ui/path_page.h"
 #include "ui/settings_files.h"
@@ -55,6 +56,17 @@ QString CellText(QWidget& top, const char* view, int row, int col) {
 
 int Rows(QWidget& top, const char* view) {
   return Find<QTableView>(top, view)->model()->rowCount();
+}
+
+int RedPixels(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      n += c.red() > 200 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+    }
+  }
+  return n;
 }
 
 void ChooseProject(TcircleMeasForm& form, const QString& project) {
@@ -217,8 +229,11 @@ class OfficeWindowsTest : public QObject {
 
   void networkAdjustmentRunsOffTheGuiThread() {
     Folders folders;
+    QTemporaryDir exportDir;
     Operator op;
     auto* form = new NetForm;
+    form->SetProjectDir(S(exportDir.path()));
+    form->SetLastFileName(QStringLiteral("net"));
     form->SetNetworkText(SmallNetwork());
     form->show();
     // The event loop keeps turning while the adjustment runs.
@@ -247,6 +262,51 @@ class OfficeWindowsTest : public QObject {
     QVERIFY(!CellText(*form, "adjustPoints", 0, 7).isEmpty());   // its ellipse
     QVERIFY(Rows(*form, "adjustObservations") > 12);
     QVERIFY(!Find<QPlainTextEdit>(*form, "adjustReport")->toPlainText().isEmpty());
+
+    // The plot: two new points with their ellipses, four points named.
+    NetPlotView& plot = form->plotView();
+    QCOMPARE(plot.Plot().points.size(), std::size_t(4));
+    QCOMPARE(plot.Plot().lines.size(), std::size_t(6));
+    const QImage image = plot.RenderImage(QSize(800, 600));
+    QCOMPARE(plot.LastEllipseCount(), 2);
+    QCOMPARE(plot.LastNameCount(), 4);
+    QCOMPARE(RedPixels(image), 0);
+    Click(*form, "plotZoomIn");
+    Click(*form, "plotFitAll");
+    QString exported;
+    form->chooseFile = [&](bool, const QString& suggested) { return exported = suggested; };
+    Click(*form, "plotExport");
+    QVERIFY(exported.endsWith(".png"));
+    QVERIFY(QImage(exported).width() > 0);
+    form->chooseFile = [&](bool, const QString& suggested) { return exported = suggested + ".pdf"; };
+    Click(*form, "plotExport");
+    QFile pdf(exported);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(4) == "%PDF");
+    form->close();
+  }
+
+  void flaggedObservationsAreRedInThePlot() {
+    Operator op;
+    qzv::StringList text = SmallNetwork();
+    for (std::string& line : text) {
+      if (line.rfind("C,S,", 0) == 0) {  // A → C 0.3 m too long
+        line = "C,S," + qzv::FormatNum(12, 6, qzv::StrToFloatX(line.substr(4)) + 0.3);
+        break;
+      }
+    }
+    auto* form = new NetForm;
+    form->SetNetworkText(text);
+    form->show();
+    Click(*form, "adjustRobust");
+    QSignalSpy finished(form, &NetForm::adjustmentFinished);
+    Click(*form, "adjustButton");
+    QVERIFY(finished.wait(30000) || finished.count() == 1);
+    int flagged = 0;
+    for (const qzv::TobservationResult& o : form->LastResult().observations)
+      flagged += o.flagged ? 1 : 0;
+    QVERIFY(flagged > 0);
+    QVERIFY(RedPixels(form->plotView().RenderImage(QSize(800, 600))) > 50);
     form->close();
   }
 

@@ -36,6 +36,7 @@ class TplaneNetAdjust;
 
 namespace qzv::ui {
 
+class NetPlotView;
 class TextGridModel;
 
 class NetForm : public QWidget {
@@ -68,6 +69,7 @@ class NetForm : public QWidget {
   bool AdjustmentRunning() const;
   // The result of the last finished adjustment (status 0 before one).
   const TnetworkResult& LastResult() const { return result_; }
+  NetPlotView& plotView() { return *plotView_; }
 
  signals:
   void adjustmentFinished();
@@ -82,6 +84,8 @@ class NetForm : public QWidget {
   QWidget* BuildParameterPage();
   QWidget* BuildClosurePage();
   QWidget* BuildAdjustPage();
+  QWidget* BuildPlotPage();
+  void ExportPlot();
   void FillStationLists();
   void StationChosen(bool first);
   void PointsChosen();
@@ -149,6 +153,7 @@ class NetForm : public QWidget {
   TextGrid observationGrid_;
   TextGridModel* observationModel_ = nullptr;
   QPlainTextEdit* reportMemo_ = nullptr;
+  NetPlotView* plotView_ = nullptr;
 };
 
 }  // namespace qzv::ui
