@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <unordered_set>
 
 #include "field_io.h"
 #include "foundation/number.h"
@@ -51,13 +52,14 @@ Parsed<TGSIPoints> StationTargetPoints(const std::string& file, double orientati
 
 StringList NetworkStationNames(const StringList& network) {
   StringList names;
+  std::unordered_set<std::string> seen;  // networks of thousands of stations
   for (const std::string& line : network) {
-    const std::string name = ToUpperAscii(Trim(LineText(line)));
-    if (name.empty() || name.find(',') != std::string::npos) {
+    if (line.find(',') != std::string::npos) {
       continue;
     }
-    if (std::find(names.begin(), names.end(), name) == names.end()) {
-      names.push_back(name);
+    std::string name = ToUpperAscii(Trim(LineText(line)));
+    if (!name.empty() && seen.insert(name).second) {
+      names.push_back(std::move(name));
     }
   }
   return names;

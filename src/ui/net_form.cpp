@@ -17,8 +17,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QStringListModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -55,8 +57,8 @@ const char* const kPlaneGradeCaptions[] = {"二等(1.0\")", "精密(1.3\")", "�
                                            "一级(5\")"};
 const char* const kHeightGradeNames[] = {"二等", "三等", "四等", "五等"};
 
-StringList MemoLines(const QPlainTextEdit* memo) {
-  StringList lines = SplitText(S(memo->toPlainText()), "\n");
+StringList SplitLines(const QString& text) {
+  StringList lines = SplitText(S(text), "\n");
   for (std::string& line : lines) {
     if (!line.empty() && line.back() == '\r')
       line.pop_back();
@@ -64,6 +66,10 @@ StringList MemoLines(const QPlainTextEdit* memo) {
   while (!lines.empty() && lines.back().empty())
     lines.pop_back();
   return lines;
+}
+
+StringList MemoLines(const QPlainTextEdit* memo) {
+  return SplitLines(memo->toPlainText());
 }
 
 QString LinesText(const StringList& lines) {
@@ -115,6 +121,61 @@ class FormAsker : public TquestionAsker {
 
 }  // namespace
 
+struct NetForm::AdjustOutcome {
+  TnetworkResult result;
+  TextGrid points{
+      {"点名", "已知", "X(m)", "Y(m)", "mx(mm)", "my(mm)", "mp(mm)", "长半轴(mm)", "短半轴(mm)", "长轴方位"}};
+  TextGrid observations{{"类别", "边", "观测值", "改正数", "标准化改正数", "粗差"}};
+  StringList summary;  // the report up to its tables
+  TnetworkPlot plot;
+  int flagged = 0;
+};
+
+namespace {
+
+// Everything the window shows of an adjustment, made on the adjustment's
+// thread so that the GUI thread only swaps it in.
+std::shared_ptr<NetForm::AdjustOutcome> Prepare(TnetworkResult result) {
+  auto out = std::make_shared<NetForm::AdjustOutcome>();
+  for (const TpointResult& p : result.points) {
+    const int row = out->points.AppendRow();
+    out->points.SetCell(0, row, p.name);
+    out->points.SetCell(1, row, p.known ? "√" : "");
+    out->points.SetCell(2, row, FormatNum(12, 4, p.x));
+    out->points.SetCell(3, row, FormatNum(12, 4, p.y));
+    if (!p.known) {
+      out->points.SetCell(4, row, FormatNum(12, 1, p.mx));
+      out->points.SetCell(5, row, FormatNum(12, 1, p.my));
+      out->points.SetCell(6, row, FormatNum(12, 1, p.mp));
+      out->points.SetCell(7, row, FormatNum(12, 1, p.ellipseA));
+      out->points.SetCell(8, row, FormatNum(12, 1, p.ellipseB));
+      out->points.SetCell(9, row, FormatDms(2, RadToDms(p.ellipseBearing)));
+    }
+  }
+  for (const TobservationResult& o : result.observations) {
+    const int row = out->observations.AppendRow();
+    const bool angle = o.kind != 2;
+    out->observations.SetCell(0, row, o.kind == 1 ? "方向" : (o.kind == 2 ? "边长" : "方位角"));
+    out->observations.SetCell(1, row, o.line);
+    out->observations.SetCell(2, row, angle ? FormatDms(4, o.value) : FormatNum(12, 4, o.value));
+    out->observations.SetCell(3, row, FormatNum(12, angle ? 2 : 1, o.residual) + (angle ? "\"" : "mm"));
+    out->observations.SetCell(4, row, FormatNum(12, 2, o.standardised));
+    out->observations.SetCell(5, row, o.flagged ? "×" : "");
+    out->flagged += o.flagged ? 1 : 0;
+  }
+  // The tables are in the grids; the memo keeps the figures above them.
+  for (const std::string& line : FormatNetworkReport(result)) {
+    if (line.rfind("坐标平差值", 0) == 0)
+      break;
+    out->summary.push_back(line);
+  }
+  out->plot = PlotOfResult(result);
+  out->result = std::move(result);
+  return out;
+}
+
+}  // namespace
+
 NetForm::NetForm(QWidget* parent)
     : QWidget(parent, Qt::Window),
       differenceGrid_({"合限", "起点", "终点", "往测", "返测", "差值(mm)", "高差"}),
@@ -126,12 +187,19 @@ NetForm::NetForm(QWidget* parent)
   setWindowTitle(QStringLiteral("控制网数据"));
   setAttribute(Qt::WA_DeleteOnClose);
   resize(1000, 640);
-  watcher_ = new QFutureWatcher<TnetworkResult>(this);
-  connect(watcher_, &QFutureWatcher<TnetworkResult>::finished, this, &NetForm::AdjustmentDone);
+  watcher_ = new QFutureWatcher<std::shared_ptr<AdjustOutcome>>(this);
+  connect(watcher_, &QFutureWatcher<std::shared_ptr<AdjustOutcome>>::finished, this,
+          &NetForm::AdjustmentDone);
+  differenceWatcher_ = new QFutureWatcher<std::shared_ptr<TplaneNetAdjust>>(this);
+  connect(differenceWatcher_, &QFutureWatcher<std::shared_ptr<TplaneNetAdjust>>::finished, this,
+          &NetForm::DifferenceNetworkReady);
   memoChangeTimer_ = new QTimer(this);
   memoChangeTimer_->setSingleShot(true);
   memoChangeTimer_->setInterval(300);
   connect(memoChangeTimer_, &QTimer::timeout, this, &NetForm::FillStationLists);
+  memoLoadTimer_ = new QTimer(this);
+  memoLoadTimer_->setInterval(0);
+  connect(memoLoadTimer_, &QTimer::timeout, this, &NetForm::AppendMemoChunk);
 
   auto* layout = new QVBoxLayout(this);
   pages_ = new QTabWidget(this);
@@ -198,16 +266,21 @@ QWidget* NetForm::BuildWholePage() {
 
   connect(update, &QPushButton::clicked, this, &NetForm::UpdateNetwork);
   connect(open, &QPushButton::clicked, this, &NetForm::OpenText);
-  connect(save, &QPushButton::clicked, this, [this] { SaveText(networkMemo_); });
-  connect(clear, &QPushButton::clicked, networkMemo_, &QPlainTextEdit::clear);
+  connect(save, &QPushButton::clicked, this, [this] { SaveText(NetworkText()); });
+  connect(clear, &QPushButton::clicked, this, [this] {
+    memoLoadTimer_->stop();
+    memoLoaded_ = lines_.size();
+    networkMemo_->setReadOnly(false);
+    networkMemo_->clear();
+  });
   connect(extractPlane, &QPushButton::clicked, this,
           [this] { planeMemo_->setPlainText(LinesText(PlaneNetworkText(NetworkText()))); });
   connect(extractHeight, &QPushButton::clicked, this,
           [this] { heightMemo_->setPlainText(LinesText(HeightNetworkText(NetworkText()))); });
-  connect(savePlane, &QPushButton::clicked, this, [this] { SaveText(planeMemo_); });
-  connect(saveHeight, &QPushButton::clicked, this, [this] { SaveText(heightMemo_); });
+  connect(savePlane, &QPushButton::clicked, this, [this] { SaveText(MemoLines(planeMemo_)); });
+  connect(saveHeight, &QPushButton::clicked, this, [this] { SaveText(MemoLines(heightMemo_)); });
   // Memo1Change: the station lists follow the text once typing pauses.
-  connect(networkMemo_, &QPlainTextEdit::textChanged, memoChangeTimer_, qOverload<>(&QTimer::start));
+  connect(networkMemo_, &QPlainTextEdit::textChanged, this, &NetForm::MemoEdited);
   return page;
 }
 
@@ -222,6 +295,9 @@ QWidget* NetForm::BuildBrowsePage() {
   stations->addWidget(MakeLabel(page, "Label2", QStringLiteral("测站2")));
   station2Box_ = new QComboBox(page);
   station2Box_->setObjectName(QStringLiteral("ComboBox2"));
+  stationModel_ = new QStringListModel(this);
+  station1Box_->setModel(stationModel_);
+  station2Box_->setModel(stationModel_);
   stations->addWidget(station2Box_, 1);
   layout->addLayout(stations);
   auto* memos = new QHBoxLayout;
@@ -509,32 +585,112 @@ void NetForm::ExportPlot() {
     Warn(this, error);
 }
 
+namespace {
+constexpr std::size_t kMemoChunk = 4000;  // lines put into Memo1 per event-loop turn
+}
+
 void NetForm::SetNetworkText(const StringList& lines) {
-  networkMemo_->setPlainText(LinesText(lines));
+  LoadMemo(lines);
   UpdateNetwork();
 }
 
+void NetForm::LoadMemo(const StringList& lines) {
+  lines_ = lines;
+  while (!lines_.empty() && lines_.back().empty())
+    lines_.pop_back();
+  linesStale_ = false;
+  memoLoaded_ = 0;
+  {
+    const QSignalBlocker quiet(networkMemo_);
+    networkMemo_->clear();
+  }
+  networkMemo_->setReadOnly(true);
+  AppendMemoChunk();
+}
+
+bool NetForm::MemoLoading() const {
+  return memoLoaded_ < lines_.size() && networkMemo_->isReadOnly();
+}
+
+void NetForm::AppendMemoChunk() {
+  const std::size_t end = std::min(lines_.size(), memoLoaded_ + kMemoChunk);
+  std::string text;
+  for (std::size_t i = memoLoaded_; i < end; ++i) {
+    text += lines_[i];
+    text += '\n';
+  }
+  {
+    const QSignalBlocker quiet(networkMemo_);
+    QTextCursor cursor(networkMemo_->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(Q(text));
+  }
+  memoLoaded_ = end;
+  if (memoLoaded_ < lines_.size()) {
+    memoLoadTimer_->start();
+  } else {
+    memoLoadTimer_->stop();
+    networkMemo_->setReadOnly(false);
+  }
+}
+
 StringList NetForm::NetworkText() const {
-  return MemoLines(networkMemo_);
+  if (linesStale_)
+    return SplitLines(networkMemo_->toPlainText());
+  return lines_;
+}
+
+void NetForm::MemoEdited() {
+  linesStale_ = true;
+  memoChangeTimer_->start();
 }
 
 void NetForm::UpdateNetwork() {
-  differenceNet_ = std::make_unique<TplaneNetAdjust>();
-  BuildDifferenceNetwork(*differenceNet_, NetworkText());
+  if (linesStale_) {
+    lines_ = SplitLines(networkMemo_->toPlainText());
+    linesStale_ = false;
+  }
+  // BuildDifferenceNetwork off the GUI thread: large networks take a while.
+  differenceNet_.reset();
+  const StringList lines = lines_;
+  differenceWatcher_->setFuture(QtConcurrent::run([lines] {
+    auto net = std::make_shared<TplaneNetAdjust>();
+    BuildDifferenceNetwork(*net, lines);
+    return net;
+  }));
   FillStationLists();
+}
+
+void NetForm::DifferenceNetworkReady() {
+  // A later update may have started another build meanwhile.
+  if (differenceWatcher_->isRunning())
+    return;
+  differenceNet_ = differenceWatcher_->result();
+  if (pendingDifferences_ >= 0) {
+    const bool distances = pendingDifferences_ == 1;
+    pendingDifferences_ = -1;
+    ShowDifferences(distances, pendingK_);
+  }
 }
 
 void NetForm::FillStationLists() {
   memoChangeTimer_->stop();
+  if (linesStale_) {
+    lines_ = SplitLines(networkMemo_->toPlainText());
+    linesStale_ = false;
+  }
   QStringList names;
-  for (const std::string& name : NetworkStationNames(NetworkText()))
+  for (const std::string& name : NetworkStationNames(lines_))
     names << Q(name);
-  for (QComboBox* box : {station1Box_, station2Box_}) {
-    const QString current = box->currentText();
-    const QSignalBlocker block(box);
-    box->clear();
-    box->addItems(names);
-    box->setCurrentIndex(std::max(0, static_cast<int>(names.indexOf(current))));
+  // One list model for both boxes: thousands of stations are set at once.
+  const QString current1 = station1Box_->currentText();
+  const QString current2 = station2Box_->currentText();
+  {
+    const QSignalBlocker block1(station1Box_);
+    const QSignalBlocker block2(station2Box_);
+    stationModel_->setStringList(names);
+    station1Box_->setCurrentIndex(std::max(0, static_cast<int>(names.indexOf(current1))));
+    station2Box_->setCurrentIndex(std::max(0, static_cast<int>(names.indexOf(current2))));
   }
   StationChosen(true);
   StationChosen(false);
@@ -543,7 +699,11 @@ void NetForm::FillStationLists() {
 void NetForm::StationChosen(bool first) {
   QComboBox* box = first ? station1Box_ : station2Box_;
   QPlainTextEdit* memo = first ? block1Memo_ : block2Memo_;
-  const StringList block = FindStationBlock(NetworkText(), S(box->currentText()));
+  if (linesStale_) {
+    lines_ = SplitLines(networkMemo_->toPlainText());
+    linesStale_ = false;
+  }
+  const StringList block = FindStationBlock(lines_, S(box->currentText()));
   memo->setPlainText(LinesText(block));
   if (!first)
     return;
@@ -585,11 +745,21 @@ bool NetForm::FillDifferenceGrid(bool distances) {
     Warn(this, QStringLiteral("往返高差较差的限差系数须为不小于 0 的数：") + heightFactorEdit_->text());
     return false;
   }
-  if (!differenceNet_ || differenceNet_->names.empty())
+  if (!differenceNet_ && !differenceWatcher_->isRunning())
     UpdateNetwork();
+  if (!differenceNet_) {
+    pendingDifferences_ = distances ? 1 : 0;
+    pendingK_ = kOk ? k : 0;
+    return true;
+  }
+  ShowDifferences(distances, kOk ? k : 0);
+  return true;
+}
+
+void NetForm::ShowDifferences(bool distances, double k) {
   differenceGrid_ =
       TextGrid({"合限", "起点", "终点", "往测", "返测", "差值(mm)", distances ? "高差" : "距离"});
-  for (const TdifferenceRow& r : DifferenceList(*differenceNet_, !distances, kOk ? k : 0)) {
+  for (const TdifferenceRow& r : DifferenceList(*differenceNet_, !distances, k)) {
     const int row = differenceGrid_.AppendRow();
     differenceGrid_.SetCell(0, row, r.checked ? (r.ok ? "√" : "×") : "");
     differenceGrid_.SetCell(1, row, r.from);
@@ -600,10 +770,10 @@ bool NetForm::FillDifferenceGrid(bool distances) {
     differenceGrid_.SetCell(6, row, r.hasOther ? FormatNum(12, 3, r.other) : std::string());
   }
   differenceModel_->Refresh();
-  return true;
+  emit differencesFilled();
 }
 
-void NetForm::SaveText(const QPlainTextEdit* memo) {
+void NetForm::SaveText(const StringList& lines) {
   const std::string project = projectDir_.empty() ? std::string(".") : projectDir_;
   const std::string folder = JoinPath(project, kTravnetDir);
   std::error_code ec;
@@ -619,7 +789,7 @@ void NetForm::SaveText(const QPlainTextEdit* memo) {
                                                             QStringLiteral("文本 (*.txt);;所有文件 (*)"));
   if (chosen.isEmpty())
     return;
-  const std::string error = WriteLinesAtomic(S(chosen), MemoLines(memo));
+  const std::string error = WriteLinesAtomic(S(chosen), lines);
   if (!error.empty()) {
     Warn(this, QStringLiteral("保存失败：\n") + Q(error));
     return;
@@ -640,7 +810,9 @@ void NetForm::OpenText() {
     Warn(this, QStringLiteral("无法读取文件 ") + chosen);
     return;
   }
-  networkMemo_->setPlainText(LinesText(LoadListIfExists(S(chosen))));
+  // Memo1Change: the station lists follow.
+  LoadMemo(LoadListIfExists(S(chosen)));
+  FillStationLists();
 }
 
 void NetForm::BuildLoopNetwork() {
@@ -733,6 +905,7 @@ void NetForm::StartAdjustment() {
   for (QWidget* control : std::initializer_list<QWidget*>{adjustButton_, robustBox_, matchWeightsBox_,
                                                           coordLimitEdit_, maxIterationsEdit_})
     control->setEnabled(false);
+  adjusting_ = true;
   progress_->setRange(0, 0);  // busy until the result is there
   adjustStatus_->setText(QStringLiteral("平差计算中……"));
   const StringList lines = NetworkText();
@@ -754,59 +927,34 @@ void NetForm::StartAdjustment() {
     TnetworkResult result = CollectResults(net);
     if (result.status == 1 && !net.coordinatesConverged)
       result.report.insert(result.report.begin(), "坐标迭代未收敛");
-    return result;
+    return Prepare(std::move(result));
   }));
 }
 
 bool NetForm::AdjustmentRunning() const {
-  return watcher_->isRunning();
+  return adjusting_;
 }
 
 void NetForm::AdjustmentDone() {
-  result_ = watcher_->result();
+  const std::shared_ptr<AdjustOutcome> outcome = watcher_->result();
+  adjusting_ = false;
+  result_ = std::move(outcome->result);
   progress_->setRange(0, 1);
   progress_->setValue(1);
   for (QWidget* control : std::initializer_list<QWidget*>{adjustButton_, robustBox_, matchWeightsBox_,
                                                           coordLimitEdit_, maxIterationsEdit_})
     control->setEnabled(true);
-  pointGrid_.ClearData();
-  for (const TpointResult& p : result_.points) {
-    const int row = pointGrid_.AppendRow();
-    pointGrid_.SetCell(0, row, p.name);
-    pointGrid_.SetCell(1, row, p.known ? "√" : "");
-    pointGrid_.SetCell(2, row, FormatNum(12, 4, p.x));
-    pointGrid_.SetCell(3, row, FormatNum(12, 4, p.y));
-    if (!p.known) {
-      pointGrid_.SetCell(4, row, FormatNum(12, 1, p.mx));
-      pointGrid_.SetCell(5, row, FormatNum(12, 1, p.my));
-      pointGrid_.SetCell(6, row, FormatNum(12, 1, p.mp));
-      pointGrid_.SetCell(7, row, FormatNum(12, 1, p.ellipseA));
-      pointGrid_.SetCell(8, row, FormatNum(12, 1, p.ellipseB));
-      pointGrid_.SetCell(9, row, FormatDms(2, RadToDms(p.ellipseBearing)));
-    }
-  }
-  observationGrid_.ClearData();
-  int flagged = 0;
-  for (const TobservationResult& o : result_.observations) {
-    const int row = observationGrid_.AppendRow();
-    const bool angle = o.kind != 2;
-    observationGrid_.SetCell(0, row, o.kind == 1 ? "方向" : (o.kind == 2 ? "边长" : "方位角"));
-    observationGrid_.SetCell(1, row, o.line);
-    observationGrid_.SetCell(2, row, angle ? FormatDms(4, o.value) : FormatNum(12, 4, o.value));
-    observationGrid_.SetCell(3, row, FormatNum(12, angle ? 2 : 1, o.residual) + (angle ? "\"" : "mm"));
-    observationGrid_.SetCell(4, row, FormatNum(12, 2, o.standardised));
-    observationGrid_.SetCell(5, row, o.flagged ? "×" : "");
-    flagged += o.flagged ? 1 : 0;
-  }
+  std::swap(pointGrid_, outcome->points);
+  std::swap(observationGrid_, outcome->observations);
   pointModel_->Refresh();
   observationModel_->Refresh();
-  reportMemo_->setPlainText(LinesText(FormatNetworkReport(result_)));
-  plotView_->SetPlot(PlotOfResult(result_));
+  reportMemo_->setPlainText(LinesText(outcome->summary));
+  plotView_->SetPlot(std::move(outcome->plot));
   if (result_.status == 1) {
     adjustStatus_->setText(QStringLiteral("平差完成：%1 点，单位权中误差 %2，%3 个观测值有粗差嫌疑")
                                .arg(result_.points.size())
                                .arg(Q(FormatNum(12, 2, result_.sigma0Post)))
-                               .arg(flagged));
+                               .arg(outcome->flagged));
   } else {
     adjustStatus_->setText(QStringLiteral("平差未完成"));
     Warn(this, QStringLiteral("平差未完成：\n") + LinesText(result_.report));

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kMaxNamedPoints = 300;  // more in view: names left out
 constexpr double kMinEllipsePixels = 2.5;
+constexpr std::size_t kManyPoints = 2000;  // more in view: simpler marks, no smoothing
 
 // A round length (1, 2, 5 × 10ⁿ m) at most maxMetres.
 double RoundLength(double maxMetres) {
@@ -181,33 +182,55 @@ void NetPlotView::Render(QPainter& painter, QSizeF size, double scaleFactor) {
       continue;
     (line.flagged ? flagged : normal).emplace_back(a, b);
   }
-  painter.setRenderHint(QPainter::Antialiasing, normal.size() + flagged.size() < 20000);
+  painter.setRenderHint(QPainter::Antialiasing, normal.size() + flagged.size() < 20000 &&
+                                                    pointsInView <= static_cast<int>(kManyPoints));
   painter.setPen(QPen(QColor(0x70, 0x80, 0x90), 1.0 * scaleFactor));
   painter.drawLines(normal.data(), static_cast<int>(normal.size()));
   painter.setPen(QPen(Qt::red, 2.0 * scaleFactor));
   painter.drawLines(flagged.data(), static_cast<int>(flagged.size()));
 
-  // Ellipses in millimetres times the magnification.
+  // Ellipses in millimetres times the magnification; with many in view
+  // only their axes, drawn in one batch.
   const double ellipsePixels = magnification_ / 1000.0 * ppm;
-  painter.setPen(QPen(QColor(0x00, 0x80, 0x00), 1.0 * scaleFactor));
-  painter.setBrush(Qt::NoBrush);
+  std::vector<std::size_t> shown;
   for (std::size_t i = 0; i < plot_.points.size(); ++i) {
     const TplotPoint& p = plot_.points[i];
-    if (p.known || !inView[i] || p.ellipseA * ellipsePixels < kMinEllipsePixels)
-      continue;
-    painter.save();
-    painter.translate(screen[i]);
-    painter.rotate(p.ellipseBearing * 180.0 / 3.14159265358979323846);
-    painter.drawEllipse(QPointF(0, 0), p.ellipseB * ellipsePixels, p.ellipseA * ellipsePixels);
-    painter.restore();
-    ++lastEllipses_;
+    if (!p.known && inView[i] && p.ellipseA * ellipsePixels >= kMinEllipsePixels)
+      shown.push_back(i);
+  }
+  lastEllipses_ = static_cast<int>(shown.size());
+  const bool many = pointsInView > static_cast<int>(kManyPoints);
+  painter.setRenderHint(QPainter::Antialiasing, !many);
+  painter.setPen(QPen(QColor(0x00, 0x80, 0x00), 1.0 * scaleFactor));
+  painter.setBrush(Qt::NoBrush);
+  if (shown.size() > kManyPoints) {
+    std::vector<QLineF> axes;
+    axes.reserve(2 * shown.size());
+    for (std::size_t i : shown) {
+      const TplotPoint& p = plot_.points[i];
+      // Bearing from north (up) towards east (right).
+      const QPointF major(std::sin(p.ellipseBearing), -std::cos(p.ellipseBearing));
+      const QPointF minor(-major.y(), major.x());
+      const double a = p.ellipseA * ellipsePixels, b = p.ellipseB * ellipsePixels;
+      axes.emplace_back(screen[i] - a * major, screen[i] + a * major);
+      axes.emplace_back(screen[i] - b * minor, screen[i] + b * minor);
+    }
+    painter.drawLines(axes.data(), static_cast<int>(axes.size()));
+  } else {
+    for (std::size_t i : shown) {
+      const TplotPoint& p = plot_.points[i];
+      painter.save();
+      painter.translate(screen[i]);
+      painter.rotate(p.ellipseBearing * 180.0 / 3.14159265358979323846);
+      painter.drawEllipse(QPointF(0, 0), p.ellipseB * ellipsePixels, p.ellipseA * ellipsePixels);
+      painter.restore();
+    }
   }
 
-  // Points: new ones as small circles (squares when many), known ones as
+  // Points: new ones as small circles (dots when many), known ones as
   // triangles; names when few are in view.
   const double r = 3.0 * scaleFactor;
-  const bool many = pointsInView > 2000;
-  std::vector<QRectF> dots;
+  std::vector<QPointF> dots;
   painter.setPen(QPen(Qt::blue, 1.0 * scaleFactor));
   painter.setBrush(Qt::blue);
   for (std::size_t i = 0; i < plot_.points.size(); ++i) {
@@ -222,12 +245,13 @@ void NetPlotView::Render(QPainter& painter, QSizeF size, double scaleFactor) {
       triangle.closeSubpath();
       painter.fillPath(triangle, Qt::black);
     } else if (many) {
-      dots.emplace_back(c.x() - 1, c.y() - 1, 2, 2);
+      dots.push_back(c);
     } else {
       painter.drawEllipse(c, r, r);
     }
   }
-  painter.drawRects(dots.data(), static_cast<int>(dots.size()));
+  painter.setPen(QPen(Qt::blue, 2.0 * scaleFactor));
+  painter.drawPoints(dots.data(), static_cast<int>(dots.size()));
   if (pointsInView <= kMaxNamedPoints) {
     painter.setPen(Qt::black);
     QFont font = painter.font();

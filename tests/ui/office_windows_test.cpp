@@ -168,8 +168,8 @@ class OfficeWindowsTest : public QObject {
     QVERIFY(Find<QPlainTextEdit>(*form, "Memo5")->toPlainText().contains(QStringLiteral("A,B,1.00000")));
 
     // 往返差: the A–B heights 15 mm apart pass 四等 and fail 二等.
-    Click(*form, "RadioButton1");
-    QCOMPARE(Rows(*form, "StringGrid1"), 1);
+    Click(*form, "RadioButton1");  // the difference network is built off the GUI thread
+    QTRY_COMPARE(Rows(*form, "StringGrid1"), 1);
     QCOMPARE(CellText(*form, "StringGrid1", 0, 0), QStringLiteral("√"));
     QCOMPARE(CellText(*form, "StringGrid1", 0, 5).trimmed(), QStringLiteral("15.0"));
     Click(*form, "RadioGroup1_0");
@@ -180,7 +180,7 @@ class OfficeWindowsTest : public QObject {
     Click(*form, "RadioButton1");
     QCOMPARE(op.Count(QStringLiteral("限差系数")), 1);
     Click(*form, "RadioButton2");  // distances: every pair both ways
-    QCOMPARE(Rows(*form, "StringGrid1"), 6);
+    QTRY_COMPARE(Rows(*form, "StringGrid1"), 6);
 
     // 保存 into TRAVNET, 打开↓ back after 清空.
     QString saved;
@@ -227,6 +227,26 @@ class OfficeWindowsTest : public QObject {
     form->close();
   }
 
+  void aLargeTextReachesTheMemoInParts() {
+    auto* form = new NetForm;
+    qzv::StringList lines = SmallNetwork();
+    for (int i = 0; i < 3000; ++i) {
+      lines.push_back("S" + std::to_string(i));
+      lines.push_back("T" + std::to_string(i) + ",S,100.0000");
+    }
+    form->SetNetworkText(lines);
+    form->show();
+    auto* memo = Find<QPlainTextEdit>(*form, "Memo1");
+    QVERIFY(form->MemoLoading());
+    QVERIFY(memo->isReadOnly());
+    QCOMPARE(form->NetworkText(), lines);  // the whole text counts from the start
+    QTRY_VERIFY(!form->MemoLoading());
+    QVERIFY(!memo->isReadOnly());
+    QCOMPARE(memo->blockCount(), static_cast<int>(lines.size()) + 1);
+    QCOMPARE(Find<QComboBox>(*form, "ComboBox1")->count(), 4 + 3000);
+    form->close();
+  }
+
   void networkAdjustmentRunsOffTheGuiThread() {
     Folders folders;
     QTemporaryDir exportDir;
@@ -250,8 +270,9 @@ class OfficeWindowsTest : public QObject {
     tick.start(5);
     QSignalSpy finished(form, &NetForm::adjustmentFinished);
     Click(*form, "adjustButton");
-    QVERIFY(form->AdjustmentRunning() || finished.count() == 1);
-    QVERIFY(!Find<QPushButton>(*form, "adjustButton")->isEnabled() || finished.count() == 1);
+    QVERIFY(form->AdjustmentRunning());
+    QVERIFY(!Find<QPushButton>(*form, "adjustButton")->isEnabled());
+    QCOMPARE(Find<QProgressBar>(*form, "adjustProgress")->maximum(), 0);  // busy
     QVERIFY(finished.wait(30000) || finished.count() == 1);
     tick.stop();
     QVERIFY(longest < 500);

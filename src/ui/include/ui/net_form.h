@@ -26,6 +26,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QStringListModel;
 class QTabWidget;
 class QTableView;
 class QTimer;
@@ -49,6 +50,9 @@ class NetForm : public QWidget {
   // difference network built, the station lists filled.
   void SetNetworkText(const StringList& lines);
   StringList NetworkText() const;
+  // A large text reaches Memo1 in parts between events; it is read-only
+  // meanwhile.
+  bool MemoLoading() const;
   // The project whose TRAVNET folder takes the saved texts.
   void SetProjectDir(const std::string& dir) { projectDir_ = dir; }
   void SetLastFileName(const QString& name) { lastFileName_ = name; }
@@ -61,6 +65,8 @@ class NetForm : public QWidget {
   // Button1Click "更新↑".
   void UpdateNetwork();
   // FillDifferenceGrid; false (with a message) when k is not a number >= 0.
+  // The difference network is built off the GUI thread; the grid is filled
+  // once it is there (differencesFilled).
   bool FillDifferenceGrid(bool distances);
   // Button9Click "@".
   void ComputeClosure();
@@ -69,10 +75,13 @@ class NetForm : public QWidget {
   bool AdjustmentRunning() const;
   // The result of the last finished adjustment (status 0 before one).
   const TnetworkResult& LastResult() const { return result_; }
+  // What the adjustment's thread prepares for the window.
+  struct AdjustOutcome;
   NetPlotView& plotView() { return *plotView_; }
 
  signals:
   void adjustmentFinished();
+  void differencesFilled();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -89,29 +98,43 @@ class NetForm : public QWidget {
   void FillStationLists();
   void StationChosen(bool first);
   void PointsChosen();
-  void SaveText(const QPlainTextEdit* memo);
+  void SaveText(const StringList& lines);
+  void LoadMemo(const StringList& lines);
   void OpenText();
   void BuildLoopNetwork();
   void AddCheckedPoints();
   void MoveLoopRow(int step);
   void AdjustmentDone();
+  void DifferenceNetworkReady();
+  void ShowDifferences(bool distances, double k);
+  void MemoEdited();
+  void AppendMemoChunk();
   std::string PlaneGrade() const;
   std::string HeightGrade() const;
 
   std::string projectDir_;
   QString lastFileName_;
-  std::unique_ptr<TplaneNetAdjust> differenceNet_;
+  StringList lines_;  // Memo1's lines, split again only after an edit
+  bool linesStale_ = false;
+  std::size_t memoLoaded_ = 0;  // lines of lines_ in Memo1 while a large text is loaded
+  QTimer* memoLoadTimer_ = nullptr;
+  std::shared_ptr<TplaneNetAdjust> differenceNet_;
+  QFutureWatcher<std::shared_ptr<TplaneNetAdjust>>* differenceWatcher_ = nullptr;
+  int pendingDifferences_ = -1;  // 0 heights, 1 distances: asked for while the network is built
+  double pendingK_ = 0;
   std::unique_ptr<TplaneNetAdjust> loopNet_;
   TnetworkResult result_;
-  QFutureWatcher<TnetworkResult>* watcher_ = nullptr;
+  bool adjusting_ = false;  // from the start until the results are shown
+  QFutureWatcher<std::shared_ptr<AdjustOutcome>>* watcher_ = nullptr;
 
   QTabWidget* pages_ = nullptr;            // PageControl4
   QPlainTextEdit* networkMemo_ = nullptr;  // Memo1
   QPlainTextEdit* planeMemo_ = nullptr;    // Memo4
   QPlainTextEdit* heightMemo_ = nullptr;   // Memo5
   QTimer* memoChangeTimer_ = nullptr;
-  QComboBox* station1Box_ = nullptr;       // ComboBox1
-  QComboBox* station2Box_ = nullptr;       // ComboBox2
+  QComboBox* station1Box_ = nullptr;  // ComboBox1
+  QComboBox* station2Box_ = nullptr;  // ComboBox2
+  QStringListModel* stationModel_ = nullptr;
   QPlainTextEdit* block1Memo_ = nullptr;   // Memo2
   QPlainTextEdit* block2Memo_ = nullptr;   // Memo3
   QComboBox* backBox_ = nullptr;           // ComboBox3
