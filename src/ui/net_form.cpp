@@ -511,11 +511,17 @@ QWidget* NetForm::BuildAdjustPage() {
   matchWeightsBox_ = MakeCheckBox(page, "adjustMatchWeights", QStringLiteral("边角权匹配"), false);
   coordLimitEdit_ = MakeEdit(page, "adjustCoordLimit", QStringLiteral("2.0"));
   maxIterationsEdit_ = MakeEdit(page, "adjustMaxIterations", QStringLiteral("40"));
+  // The critical standardised residual of gross-error removal: 3 keeps
+  // ordinary noise from being taken for gross errors.
+  criticalEdit_ = MakeEdit(page, "adjustCritical", QStringLiteral("3.0"));
+  criticalEdit_->setMaximumWidth(70);
   coordLimitEdit_->setMaximumWidth(90);
   maxIterationsEdit_->setMaximumWidth(70);
   adjustStatus_ = MakeLabel(page, "adjustStatus", {});
   head->addWidget(adjustButton_);
   head->addWidget(robustBox_);
+  head->addWidget(MakeLabel(page, "adjustCriticalLabel", QStringLiteral("临界值")));
+  head->addWidget(criticalEdit_);
   head->addWidget(matchWeightsBox_);
   head->addWidget(MakeLabel(page, "adjustCoordLimitLabel", QStringLiteral("坐标收敛限(mm)")));
   head->addWidget(coordLimitEdit_);
@@ -895,15 +901,26 @@ void NetForm::StartAdjustment() {
   const bool limitOk = !limitText.empty() && *end == '\0' && std::isfinite(coordLimit) && coordLimit > 0;
   const long iterations = std::strtol(iterationsText.c_str(), &end, 10);
   const bool iterationsOk = !iterationsText.empty() && *end == '\0' && iterations >= 0 && iterations <= 10000;
+  const std::string criticalText = Trim(S(criticalEdit_->text()));
+  const double critical = std::strtod(criticalText.c_str(), &end);
+  const bool criticalOk = !criticalText.empty() && *end == '\0' && std::isfinite(critical) && critical > 0;
   ShowValidity(coordLimitEdit_, limitOk);
   ShowValidity(maxIterationsEdit_, iterationsOk);
-  if (!limitOk || !iterationsOk) {
-    Warn(this, limitOk ? QStringLiteral("迭代次数须为 0 到 10000 的整数：") + maxIterationsEdit_->text()
-                       : QStringLiteral("坐标收敛限须为大于 0 的数（mm）：") + coordLimitEdit_->text());
+  ShowValidity(criticalEdit_, criticalOk);
+  if (!limitOk) {
+    Warn(this, QStringLiteral("坐标收敛限须为大于 0 的数（mm）：") + coordLimitEdit_->text());
     return;
   }
-  for (QWidget* control : std::initializer_list<QWidget*>{adjustButton_, robustBox_, matchWeightsBox_,
-                                                          coordLimitEdit_, maxIterationsEdit_})
+  if (!iterationsOk) {
+    Warn(this, QStringLiteral("迭代次数须为 0 到 10000 的整数：") + maxIterationsEdit_->text());
+    return;
+  }
+  if (!criticalOk) {
+    Warn(this, QStringLiteral("临界值须为大于 0 的数：") + criticalEdit_->text());
+    return;
+  }
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           adjustButton_, robustBox_, criticalEdit_, matchWeightsBox_, coordLimitEdit_, maxIterationsEdit_})
     control->setEnabled(false);
   adjusting_ = true;
   progress_->setRange(0, 0);  // busy until the result is there
@@ -912,23 +929,25 @@ void NetForm::StartAdjustment() {
   const bool robust = robustBox_->isChecked();
   const bool matchWeights = matchWeightsBox_->isChecked();
   const int maxIterations = static_cast<int>(iterations);
-  watcher_->setFuture(QtConcurrent::run([this, lines, robust, matchWeights, coordLimit, maxIterations] {
-    TplaneNetAdjust net(lines);
-    FormAsker asker(this);
-    net.asker = &asker;
-    net.matchWeights = matchWeights;
-    net.coordLimit = coordLimit;
-    net.maxCoordIterations = maxIterations;
-    if (robust) {
-      net.robust = true;
-      net.weightFunction = 2;
-    }
-    net.Adjust();
-    TnetworkResult result = CollectResults(net);
-    if (result.status == 1 && !net.coordinatesConverged)
-      result.report.insert(result.report.begin(), "坐标迭代未收敛");
-    return Prepare(std::move(result));
-  }));
+  watcher_->setFuture(
+      QtConcurrent::run([this, lines, robust, critical, matchWeights, coordLimit, maxIterations] {
+        TplaneNetAdjust net(lines);
+        FormAsker asker(this);
+        net.asker = &asker;
+        net.matchWeights = matchWeights;
+        net.coordLimit = coordLimit;
+        net.maxCoordIterations = maxIterations;
+        if (robust) {
+          net.robust = true;
+          net.weightFunction = 2;
+          net.critical = critical;
+        }
+        net.Adjust();
+        TnetworkResult result = CollectResults(net);
+        if (result.status == 1 && !net.coordinatesConverged)
+          result.report.insert(result.report.begin(), "坐标迭代未收敛");
+        return Prepare(std::move(result));
+      }));
 }
 
 bool NetForm::AdjustmentRunning() const {
@@ -941,8 +960,8 @@ void NetForm::AdjustmentDone() {
   result_ = std::move(outcome->result);
   progress_->setRange(0, 1);
   progress_->setValue(1);
-  for (QWidget* control : std::initializer_list<QWidget*>{adjustButton_, robustBox_, matchWeightsBox_,
-                                                          coordLimitEdit_, maxIterationsEdit_})
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           adjustButton_, robustBox_, criticalEdit_, matchWeightsBox_, coordLimitEdit_, maxIterationsEdit_})
     control->setEnabled(true);
   std::swap(pointGrid_, outcome->points);
   std::swap(observationGrid_, outcome->observations);

@@ -21,7 +21,7 @@
 #include "foundation/lists.h"
 #include "observation/station_list.h"
 #include "observation/worker.h"
-#include "station/station_sources.h"
+#include "station/network_shapes.h"
 #include "ui/check_tab.h"
 #include "ui/circle_meas_form.h"
 #include "ui/compare_form.h"
@@ -64,10 +64,28 @@ void ShowSettingsPage(TcircleMeasForm& form, const char* page) {
   settings->setCurrentWidget(settings->findChild<QWidget*>(page));
 }
 
+// Two stations of the demo network that share targets, each in its own frame.
+void ShowComparison(const qzv::StringList& network) {
+  auto targets = [&](const char* station, double orientation) {
+    qzv::TGSIPoints points = qzv::BlockToLocalPoints(qzv::FindStationBlock(network, station), 0, 0, 0, orientation);
+    points.erase(points.begin());  // the station itself
+    return points;
+  };
+  auto* compare = new CompareForm;
+  compare->resize(800, 500);
+  compare->SetStations(QStringLiteral("P22"), targets("P22", 0.2), QStringLiteral("P32"), targets("P32", 0));
+  compare->show();
+  compare->Compare();
+  Shot(*compare, "compare");
+  compare->close();
+}
+
 void ShowNetworkForm(const QString& file) {
+  const qzv::StringList network = qzv::LoadListIfExists(file.toStdString());
+  ShowComparison(network);
   auto* net = new NetForm;
   net->resize(1024, 600);
-  net->SetNetworkText(qzv::LoadListIfExists(file.toStdString()));
+  net->SetNetworkText(network);
   net->show();
   Shot(*net, "net-form");
   auto* pages = net->findChild<QTabWidget*>("PageControl4");
@@ -163,17 +181,6 @@ int main(int argc, char** argv) {
   for (const std::string& file : qzv::RefreshStationList(form.state().ProjectDir(), false, false).files)
     check->netShapePage().SetTicked(file, true);
   Shot(form, "check-net-shape");
-  const std::string stationFile = form.state().doc.recording.stationFile;
-  if (!stationFile.empty()) {
-    auto* compare = new CompareForm;
-    compare->resize(800, 500);
-    compare->SetStations(QStringLiteral("DEMO（转 0.2）"), qzv::StationTargetPoints(stationFile, 0.2).value,
-                         QStringLiteral("DEMO"), qzv::StationTargetPoints(stationFile, 0).value);
-    compare->show();
-    compare->Compare();
-    Shot(*compare, "compare");
-    compare->close();
-  }
   if (argc > 3)
     ShowNetworkForm(QString::fromLocal8Bit(argv[3]));
   form.close();

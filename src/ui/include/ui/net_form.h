@@ -169,6 +169,7 @@ class NetForm : public QWidget {
   QCheckBox* matchWeightsBox_ = nullptr;
   QLineEdit* coordLimitEdit_ = nullptr;
   QLineEdit* maxIterationsEdit_ = nullptr;
+  QLineEdit* criticalEdit_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* adjustStatus_ = nullptr;
   TextGrid pointGrid_;
