@@ -451,6 +451,17 @@ class OfficeWindowsTest : public QObject {
     QCOMPARE(kept.readAll(), QByteArray("keep"));
     QCOMPARE(Q(qzv::JoinList(page.TickedFiles(), ",")), QStringLiteral("BAD"));
     QCOMPARE(op.Count(QStringLiteral("BAD")), 1);
+
+    // A report that cannot be written is an error, nothing is opened and
+    // the stations stay ticked.
+    page.SetTicked("KZ07", true);
+    page.chooseReportFile = [&](bool, const QString&) {
+      return taken + "/inside.xlsx";
+    };  // a file, no folder
+    Click(form, "Button27");
+    QCOMPARE(op.Count(QStringLiteral("报表未能写出")), 1);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(Q(qzv::JoinList(page.TickedFiles(), ",")), QStringLiteral("BAD,KZ07"));
 #ifdef QZV_SYSTEM_PYTHON3
     QProcess python;
     python.start(
