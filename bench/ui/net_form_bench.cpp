@@ -1,5 +1,6 @@
 // The network form with a large track-side network: the time its text takes
-// to open in the form (GUI thread), the adjustment run from the form with
+// to open in the form (GUI thread) and the worst delay of the GUI thread
+// while the rest of it settles, the adjustment run from the form with
 // the worst delay of a 5 ms timer on the GUI thread meanwhile (target
 // < 100 ms), and the time to draw the adjusted network (target < 1 s).
 //   net_form_bench --benchmark_filter=/20000
@@ -38,18 +39,11 @@ void BM_NetFormAdjustAndPlot(benchmark::State& state) {
   const int points = static_cast<int>(state.range(0));
   const bench::TtrackNetwork network = bench::MakeTrackNetwork(points, 7);
   SetMessageAnswerer([](const MessageRequest&) { return MessageReply{Answer::no, {}}; });
-  double openMs = 0, worstMs = 0, plotMs = 0, adjustMs = 0;
+  double openMs = 0, afterOpenMs = 0, worstMs = 0, plotMs = 0, adjustMs = 0;
   for (auto _ : state) {
     NetForm form;
     form.resize(1024, 600);
     form.show();
-    QElapsedTimer open;
-    open.start();
-    form.SetNetworkText(network.text);
-    openMs = std::max(openMs, static_cast<double>(open.elapsed()));
-    // Paints and the difference network of the opened text settle first.
-    WaitFor([] { return false; }, 3000);
-
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 worst = 0;
@@ -60,6 +54,21 @@ void BM_NetFormAdjustAndPlot(benchmark::State& state) {
       worst = std::max(worst, now - last - 5);
       last = now;
     });
+
+    QElapsedTimer open;
+    open.start();
+    form.SetNetworkText(network.text);
+    openMs = std::max(openMs, static_cast<double>(open.elapsed()));
+    // The text enters the memo in parts and the difference network is built
+    // meanwhile: the worst delay after the call returned.
+    clock.start();
+    tick.start();
+    WaitFor([&] { return !form.MemoLoading(); }, 60000);
+    WaitFor([] { return false; }, 2000);
+    tick.stop();
+    afterOpenMs = std::max(afterOpenMs, static_cast<double>(worst));
+    last = 0;
+    worst = 0;
     bool finished = false;
     QObject::connect(&form, &NetForm::adjustmentFinished, [&] { finished = true; });
     clock.start();
@@ -82,6 +91,7 @@ void BM_NetFormAdjustAndPlot(benchmark::State& state) {
     state.SetIterationTime(static_cast<double>(adjusted) / 1000.0);
   }
   state.counters["open_ms"] = openMs;
+  state.counters["open_stall_ms"] = afterOpenMs;
   state.counters["adjust_ms"] = adjustMs;
   state.counters["worst_stall_ms"] = worstMs;
   state.counters["plot_ms"] = plotMs;

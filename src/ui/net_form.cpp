@@ -658,10 +658,11 @@ void NetForm::UpdateNetwork() {
   }
   // BuildDifferenceNetwork off the GUI thread: large networks take a while.
   differenceNet_.reset();
-  const StringList lines = lines_;
+  // One copy, shared with the thread: the text may hold a hundred thousand lines.
+  auto lines = std::make_shared<const StringList>(lines_);
   differenceWatcher_->setFuture(QtConcurrent::run([lines] {
     auto net = std::make_shared<TplaneNetAdjust>();
-    BuildDifferenceNetwork(*net, lines);
+    BuildDifferenceNetwork(*net, *lines);
     return net;
   }));
   FillStationLists();
@@ -925,13 +926,13 @@ void NetForm::StartAdjustment() {
   adjusting_ = true;
   progress_->setRange(0, 0);  // busy until the result is there
   adjustStatus_->setText(QStringLiteral("平差计算中……"));
-  const StringList lines = NetworkText();
+  auto lines = std::make_shared<const StringList>(NetworkText());
   const bool robust = robustBox_->isChecked();
   const bool matchWeights = matchWeightsBox_->isChecked();
   const int maxIterations = static_cast<int>(iterations);
   watcher_->setFuture(
       QtConcurrent::run([this, lines, robust, critical, matchWeights, coordLimit, maxIterations] {
-        TplaneNetAdjust net(lines);
+        TplaneNetAdjust net(*lines);
         FormAsker asker(this);
         net.asker = &asker;
         net.matchWeights = matchWeights;
