@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/angle.h"
 #include "foundation/number.h"
 #include "foundation/text.h"
 
@@ -18,6 +19,10 @@ struct Tgrade {
 // One value for grade 一级 in caption and limit.
 constexpr Tgrade kPlaneGrades[] = {{"二等", 1.0}, {"精密", 1.3}, {"三等", 1.8}, {"四等", 2.5}, {"一级", 5.0}};
 constexpr Tgrade kHeightGrades[] = {{"二等", 10}, {"三等", 25}, {"四等", 40}, {"五等", 60}};
+// Closure of a loop or of a line between known points, c·√L mm: the
+// levelling table of the engineering survey standard, whose 四等 and 五等
+// values are also those of its trigonometric levelling table.
+constexpr Tgrade kHeightClosureGrades[] = {{"二等", 4}, {"三等", 12}, {"四等", 20}, {"五等", 30}};
 
 template <std::size_t N>
 double Lookup(const Tgrade (&grades)[N], std::string_view name) {
@@ -45,6 +50,48 @@ double AngularClosureLimit(int entries, double sigma) {
 
 double HeightGradeFactor(std::string_view grade) {
   return Lookup(kHeightGrades, grade);
+}
+
+double HeightClosureFactor(std::string_view grade) {
+  return Lookup(kHeightClosureGrades, grade);
+}
+
+TclosureCheck CheckLoopClosure(const TplaneNetAdjust& net, const StringList& rows,
+                               std::string_view planeGrade, std::string_view heightGrade) {
+  TclosureCheck out;
+  const oneArrayInt loop = LoopIndices(net, rows);
+  std::size_t k = 0;
+  for (const std::string& row : rows) {
+    if (Trim(row).empty()) {
+      continue;
+    }
+    if (loop[k++] < 0) {
+      out.error = "点 " + Trim(row) + " 不在网中";
+      return out;
+    }
+  }
+  out.entries = static_cast<int>(loop.size());
+  if (loop.size() < 3) {
+    out.error = "组环至少需要三个点";
+    return out;
+  }
+  out.closure = net.LoopClosure(loop);
+  if (std::isnan(out.closure.fa) || std::isnan(out.closure.fx)) {
+    out.error = "导线两端的已知点缺少坐标";
+    return out;
+  }
+  out.faSeconds = out.closure.fa * kSecondsPerRadian;
+  out.limitSeconds = AngularClosureLimit(out.entries, PlaneGradeSigma(planeGrade));
+  out.within = std::fabs(out.faSeconds) < out.limitSeconds;
+  // The legs LoopClosure sums for fh: all but the repeated one of a loop,
+  // the ones between start and end of a traverse.
+  const std::size_t m = loop.size() - 1;
+  const bool closed = loop[m - 1] == loop[0] && loop[m] == loop[1];
+  for (std::size_t i = closed ? 0 : 1; i + 2 <= m; ++i) {
+    out.lengthKm += net.Distance(loop[i], loop[i + 1], 0) / 1000.0;
+  }
+  out.heightLimitMm = HeightClosureFactor(heightGrade) * std::sqrt(out.lengthKm);
+  return out;
 }
 
 oneArrayInt LoopIndices(const TplaneNetAdjust& net, const StringList& rows) {

@@ -16,6 +16,7 @@
 #include "observation/task_file.h"
 #include "ui/data_page.h"
 #include "ui/instrument_form.h"
+#include "ui/check_tab.h"
 #include "ui/learning_page.h"
 #include "ui/limits_page.h"
 #include "ui/main_state.h"
@@ -69,6 +70,7 @@ TcircleMeasForm::TcircleMeasForm(QWidget* parent) : QMainWindow(parent) {
   dataPage_ = new DataPage(*state_, tabs_);
   tabs_->addTab(dataPage_, QStringLiteral("数据"));
   tabs_->addTab(Placeholder(QStringLiteral("往返检查页尚未提供")), QStringLiteral("检查"));
+  SetMainTab(QStringLiteral("检查"), new CheckTab(*state_, tabs_));
   QFont tabFont = tabs_->font();
   tabFont.setPointSize(tabFont.pointSize() + 2);
   tabs_->tabBar()->setFont(tabFont);

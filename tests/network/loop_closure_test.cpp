@@ -126,7 +126,39 @@ TEST(LoopClosure, UnknownNameGivesNoClosure) {
   EXPECT_TRUE(std::isnan(c.fa));
 }
 
+// The square loop of 4 × 100 m: fa inside the 三等 limit 2·√4·1.8″,
+// fh against 20·√0.4 mm for 四等.
+TEST(CheckLoopClosure, LimitsOfBothGrades) {
+  TsyntheticNetwork truth;
+  truth.points = {{"A", 0, 0}, {"B", 100, 0}, {"C", 100, 100}, {"D", 0, 100}};
+  truth.stations = {{"A", {"D", "B"}}, {"B", {"A", "C"}}, {"C", {"B", "D"}}, {"D", {"C", "A"}}};
+  truth.extraLines = {"A", "B,H,1.000", "B", "C,H,0.500", "C", "D,H,-0.700", "D", "A,H,-0.790"};
+  TplaneNetAdjust net(truth.Text());
+  net.ParseObservations();
+  const TclosureCheck c = CheckLoopClosure(net, {"A", "B", "", "C", "D", "A", "B"}, "三等", "四等");
+  ASSERT_EQ(c.error, "");
+  EXPECT_EQ(c.entries, 6);
+  EXPECT_NEAR(c.limitSeconds, 7.2, 1e-12);
+  EXPECT_TRUE(c.within);
+  EXPECT_NEAR(c.lengthKm, 0.4, 1e-9);
+  EXPECT_NEAR(c.heightLimitMm, 20 * std::sqrt(0.4), 1e-9);
+  EXPECT_NEAR(c.closure.fh * 1000, 10.0, 1e-9);
+}
+
+TEST(CheckLoopClosure, BadLoopsGiveAMessage) {
+  TsyntheticNetwork truth;
+  truth.points = {{"A", 0, 0}, {"B", 100, 0}, {"C", 100, 100}};
+  truth.stations = {{"A", {"C", "B"}}, {"B", {"A", "C"}}, {"C", {"B", "A"}}};
+  TplaneNetAdjust net(truth.Text());
+  net.ParseObservations();
+  EXPECT_EQ(CheckLoopClosure(net, {"A", "B", "X", "A", "B"}, "三等", "四等").error, "点 X 不在网中");
+  EXPECT_EQ(CheckLoopClosure(net, {"A", " ", "B"}, "三等", "四等").error, "组环至少需要三个点");
+  EXPECT_EQ(CheckLoopClosure(net, {}, "三等", "四等").error, "组环至少需要三个点");
+}
+
 TEST(ClosureLimits, GradesAndLimits) {
+  EXPECT_DOUBLE_EQ(HeightClosureFactor("四等"), 20);
+  EXPECT_TRUE(std::isnan(HeightClosureFactor("一级")));
   EXPECT_DOUBLE_EQ(PlaneGradeSigma("二等"), 1.0);
   EXPECT_DOUBLE_EQ(PlaneGradeSigma("一级"), 5.0);
   EXPECT_EQ(PlaneGradeCaption("一级"), "一级(5\")");

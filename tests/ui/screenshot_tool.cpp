@@ -1,6 +1,6 @@
 // Screenshots of the windows for the README: a demo project observed with
 // the built-in simulator, each page shown as a crew sees it.
-//   qzv_screenshots OUTDIR DEMO_TASK
+//   qzv_screenshots OUTDIR DEMO_TASK [DEMO_NETWORK]
 // scripts/screenshots.sh runs it under Xvfb.
 
 #include <QAbstractButton>
@@ -17,11 +17,20 @@
 #include <cstdio>
 #include <functional>
 
+#include <QListWidget>
+
+#include "foundation/lists.h"
+#include "observation/station_list.h"
 #include "observation/worker.h"
+#include "station/network_shapes.h"
+#include "ui/check_tab.h"
 #include "ui/circle_meas_form.h"
 #include "ui/instrument_form.h"
+#include "ui/compare_form.h"
 #include "ui/main_state.h"
 #include "ui/message_box.h"
+#include "ui/net_form.h"
+#include "ui/net_shape_page.h"
 #include "ui/station_page.h"
 
 using namespace qzv::ui;
@@ -55,6 +64,57 @@ void ShowSettingsPage(TcircleMeasForm& form, const char* page) {
   form.ShowTab(QStringLiteral("设置"));
   auto* settings = form.findChild<QTabWidget*>("PageControl2");
   settings->setCurrentWidget(settings->findChild<QWidget*>(page));
+}
+
+// Two stations of the demo network that share targets, each in its own frame.
+void ShowComparison(const qzv::StringList& network) {
+  auto targets = [&](const char* station, double orientation) {
+    qzv::TGSIPoints points = qzv::BlockToLocalPoints(qzv::FindStationBlock(network, station), 0, 0, 0, orientation);
+    points.erase(points.begin());  // the station itself
+    return points;
+  };
+  auto* compare = new CompareForm;
+  compare->resize(800, 500);
+  compare->SetStations(QStringLiteral("P22"), targets("P22", 0.2), QStringLiteral("P32"), targets("P32", 0));
+  compare->show();
+  compare->Compare();
+  Shot(*compare, "compare");
+  compare->close();
+}
+
+void ShowNetworkForm(const QString& file) {
+  const qzv::StringList network = qzv::LoadListIfExists(file.toStdString());
+  ShowComparison(network);
+  auto* net = new NetForm;
+  net->resize(1024, 600);
+  net->SetNetworkText(network);
+  net->show();
+  Shot(*net, "net-form");
+  auto* pages = net->findChild<QTabWidget*>("PageControl4");
+  pages->setCurrentIndex(2);
+  net->findChild<QAbstractButton*>("RadioButton1")->click();
+  Shot(*net, "net-differences");
+  pages->setCurrentIndex(4);
+  net->findChild<QAbstractButton*>("Button10")->click();
+  auto* points = net->findChild<QListWidget*>("CKL_pnts");
+  for (const char* name : {"P11", "P21", "P22", "P12", "P11", "P21"}) {
+    for (int i = 0; i < points->count(); ++i)
+      points->item(i)->setCheckState(points->item(i)->text() == QLatin1String(name) ? Qt::Checked
+                                                                                    : Qt::Unchecked);
+    net->findChild<QAbstractButton*>("Button18")->click();
+  }
+  net->findChild<QAbstractButton*>("Button9")->click();
+  Shot(*net, "net-closure");
+  pages->setCurrentIndex(5);
+  net->findChild<QAbstractButton*>("adjustRobust")->click();
+  bool finished = false;
+  QObject::connect(net, &NetForm::adjustmentFinished, [&] { finished = true; });
+  net->StartAdjustment();
+  WaitFor([&] { return finished; }, 60000);
+  Shot(*net, "net-adjustment");
+  pages->setCurrentIndex(6);
+  Shot(*net, "net-plot");
+  net->close();
 }
 
 }  // namespace
@@ -138,6 +198,18 @@ int main(int argc, char** argv) {
     }
     instrumentForm.close();
   }
+  // The office windows on the station just observed and the demo network.
+  form.ShowTab(QStringLiteral("检查"));
+  form.findChild<QAbstractButton*>("RadioButton6")->click();
+  Shot(form, "check-forward-back");
+  auto* check = form.findChild<CheckTab*>();
+  form.findChild<QTabWidget*>("checkPages")->setCurrentWidget(&check->netShapePage());
+  check->netShapePage().RefreshStations();
+  for (const std::string& file : qzv::RefreshStationList(form.state().ProjectDir(), false, false).files)
+    check->netShapePage().SetTicked(file, true);
+  Shot(form, "check-net-shape");
+  if (argc > 3)
+    ShowNetworkForm(QString::fromLocal8Bit(argv[3]));
   form.close();
   ClearMessageAnswerer();
   return 0;

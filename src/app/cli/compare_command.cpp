@@ -11,9 +11,7 @@
 #include "foundation/number.h"
 #include "foundation/text.h"
 #include "network/compare.h"
-#include "station/network_shapes.h"
-#include "station/results.h"
-#include "station/station_file.h"
+#include "station/station_sources.h"
 
 namespace qzv::cli {
 
@@ -30,21 +28,9 @@ constexpr const char* kUsage =
 
 // The station's target points in its own frame, or an error text.
 std::string TargetPoints(const std::string& file, TGSIPoints& points) {
-  const Parsed<StationContent> station = LoadStationFile(file, true);
-  if (!station.ok()) {
-    return station.error;
-  }
-  const StringList block = StationBlock(StationResultsLines(station.value.names, station.value.data));
-  // The first point is the station itself; a target without a distance has
-  // no position (code 0).
-  const TGSIPoints local = BlockToLocalPoints(block, 0, 0, 0, 0);
-  points.clear();
-  for (std::size_t i = 1; i < local.size(); ++i) {
-    if (local[i].code != 0) {
-      points.push_back(local[i]);
-    }
-  }
-  return {};
+  Parsed<TGSIPoints> found = StationTargetPoints(file, 0);
+  points = std::move(found.value);
+  return found.error;
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

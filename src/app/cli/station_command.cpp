@@ -20,6 +20,7 @@
 #include "station/reobs.h"
 #include "station/results.h"
 #include "station/station_file.h"
+#include "station/station_sources.h"
 
 namespace qzv::cli {
 
@@ -339,19 +340,12 @@ int Network(const Options& o, std::ostream& out, std::ostream& err) {
   if (o.files.empty()) {
     return Usage(err, "network needs at least one station file");
   }
-  TstnResults results;
-  for (const std::string& file : o.files) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-      err << "qzvc station: " << file << ": no such station file\n";
-      return kExitUsage;
-    }
-    StringList section = ReadStationResults(file);
-    if (section.size() > 1) {
-      results.push_back(std::move(section));
-    }
+  const Parsed<StringList> network = NetworkTextFromFiles(o.files);
+  if (!network.ok()) {
+    err << "qzvc station: " << network.error << "\n";
+    return kExitUsage;
   }
-  PrintLines(out, NetworkFromStations(results));
+  PrintLines(out, network.value);
   return kExitOk;
 }
 

@@ -24,6 +24,28 @@ double HeightGradeFactor(std::string_view grade);
 // up (−1 when absent).
 oneArrayInt LoopIndices(const TplaneNetAdjust& net, const StringList& rows);
 
+// Factor c (mm) of the height closure limit c·√L (L in km, the length of
+// the loop or traverse) of a height grade "二等", "三等", "四等", "五等";
+// NaN for another name.
+double HeightClosureFactor(std::string_view grade);
+
+// The closures of a hand-built loop or traverse, checked against the limits
+// of a plane grade (directions) and a height grade (fh).
+struct TclosureCheck {
+  std::string error;  // why nothing was computed; empty on success
+  TloopClosure closure;
+  int entries = 0;
+  double faSeconds = 0;
+  double limitSeconds = 0;
+  bool within = false;  // |fa| < limit
+  double lengthKm = 0;  // the legs whose height differences make fh
+  double heightLimitMm = 0;
+};
+// rows as LoopIndices takes them. An unknown point, fewer than three points
+// or a traverse whose end points have no coordinates give an error.
+TclosureCheck CheckLoopClosure(const TplaneNetAdjust& net, const StringList& rows,
+                               std::string_view planeGrade, std::string_view heightGrade);
+
 // One pair observed both ways.
 struct TdifferenceRow {
   std::string from, to;   // lower index first
