@@ -14,7 +14,6 @@
 #include "ui/form_widgets.h"
 #include "ui/main_state.h"
 #include "ui/message_box.h"
-#include "ui/net_shape_page.h"
 #include "ui/settings_files.h"
 #include "ui/text_grid_model.h"
 
@@ -48,9 +47,6 @@ CheckTab::CheckTab(MainState& state, QWidget* parent)
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
   layout->addWidget(view_);
   pages_->addTab(forwardBack, QStringLiteral("往返较差"));
-
-  netShapePage_ = new NetShapePage(state_, pages_);
-  pages_->addTab(netShapePage_, QStringLiteral("网形"));
 
   // A click on the radio that is already checked checks again.
   connect(distanceRadio_, &QRadioButton::clicked, this, [this] { ForwardBackCheck(true); });

@@ -19,6 +19,7 @@
 #include "ui/form_widgets.h"
 #include "ui/main_state.h"
 #include "ui/message_box.h"
+#include "ui/net_shape_page.h"
 #include "ui/settings_files.h"
 #include "ui/station_actions.h"
 
@@ -99,13 +100,13 @@ DataPage::DataPage(MainState& state, QWidget* parent) : QWidget(parent), state_(
   singleLayout->addWidget(tree_, 1);
   pages->addTab(single, QStringLiteral("单站"));
 
-  auto* net = new QWidget(pages);
-  net->setObjectName(QStringLiteral("TabSheetNet"));
-  auto* netLayout = new QVBoxLayout(net);
-  auto* netNote = new QLabel(QStringLiteral("控制网、双站对比与报表输出尚未提供"), net);
-  netNote->setEnabled(false);
-  netLayout->addWidget(netNote, 0, Qt::AlignCenter);
-  pages->addTab(net, QStringLiteral("网形"));
+  netShapePage_ = new NetShapePage(
+      state_,
+      {[this] { return TickedFiles(); }, [this](const std::string& file, bool on) { SetTicked(file, on); },
+       [this] { RefreshList(); }},
+      pages);
+  netShapePage_->setObjectName(QStringLiteral("TabSheetNet"));
+  pages->addTab(netShapePage_, QStringLiteral("网形"));
   splitter->addWidget(pages);
   splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 1);
@@ -189,6 +190,13 @@ void DataPage::RefreshList() {
   ApplyColumns();
   TicksChanged();
   ShowPreview();
+}
+
+void DataPage::SetTicked(const std::string& fileName, bool ticked) {
+  for (int i = 0; i < stationList_->count(); ++i) {
+    if (S(stationList_->item(i)->text()) == fileName)
+      stationList_->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+  }
 }
 
 StringList DataPage::TickedFiles() const {

@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QUrl>
@@ -62,17 +61,9 @@ std::unique_ptr<TBookWriter> WriterFor(bool workbook, const std::string& path) {
 
 }  // namespace
 
-NetShapePage::NetShapePage(MainState& state, QWidget* parent) : QWidget(parent), state_(state) {
+NetShapePage::NetShapePage(MainState& state, TickedStations stations, QWidget* parent)
+    : QWidget(parent), state_(state), stations_(std::move(stations)) {
   auto* layout = new QHBoxLayout(this);
-  auto* listColumn = new QVBoxLayout;
-  stationList_ = new QListWidget(this);
-  stationList_->setObjectName(QStringLiteral("stationList"));
-  listColumn->addWidget(MakeLabel(this, "stationListLabel", QStringLiteral("测站文件")));
-  listColumn->addWidget(stationList_, 1);
-  QPushButton* refresh = MakeButton(this, "refreshStations", QStringLiteral("刷新"));
-  listColumn->addWidget(refresh);
-  layout->addLayout(listColumn, 1);
-
   auto* actions = new QVBoxLayout;
   QPushButton* network = MakeButton(this, "Button16", QStringLiteral("控制网"));
   QPushButton* compare = MakeButton(this, "Button24", QStringLiteral("双站对比"));
@@ -105,11 +96,9 @@ NetShapePage::NetShapePage(MainState& state, QWidget* parent) : QWidget(parent),
   actions->addStretch();
   layout->addLayout(actions);
 
-  connect(refresh, &QPushButton::clicked, this, &NetShapePage::RefreshStations);
   connect(network, &QPushButton::clicked, this, &NetShapePage::OpenNetwork);
   connect(compare, &QPushButton::clicked, this, &NetShapePage::CompareTwo);
   connect(report, &QPushButton::clicked, this, &NetShapePage::OutputReports);
-  connect(&state_, &MainState::projectChanged, this, &NetShapePage::RefreshStations);
 }
 
 NetForm* NetShapePage::netForm() const {
@@ -120,42 +109,8 @@ CompareForm* NetShapePage::compareForm() const {
   return compareForm_.data();
 }
 
-void NetShapePage::showEvent(QShowEvent* event) {
-  RefreshStations();
-  QWidget::showEvent(event);
-}
-
 std::string NetShapePage::SurveyDir() const {
   return JoinPath(state_.ProjectDir(), kSurveyDir);
-}
-
-void NetShapePage::RefreshStations() {
-  const StringList ticked = TickedFiles();
-  stationList_->clear();
-  if (state_.ProjectDir().empty())
-    return;
-  for (const std::string& file : RefreshStationList(state_.ProjectDir(), false, false).files) {
-    auto* item = new QListWidgetItem(Q(file), stationList_);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    const bool on = std::find(ticked.begin(), ticked.end(), file) != ticked.end();
-    item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-  }
-}
-
-StringList NetShapePage::TickedFiles() const {
-  StringList files;
-  for (int i = 0; i < stationList_->count(); ++i) {
-    if (stationList_->item(i)->checkState() == Qt::Checked)
-      files.push_back(S(stationList_->item(i)->text()));
-  }
-  return files;
-}
-
-void NetShapePage::SetTicked(const std::string& fileName, bool ticked) {
-  for (int i = 0; i < stationList_->count(); ++i) {
-    if (S(stationList_->item(i)->text()) == fileName)
-      stationList_->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-  }
 }
 
 void NetShapePage::OpenNetwork() {

@@ -28,6 +28,7 @@
 #include "ui/check_tab.h"
 #include "ui/circle_meas_form.h"
 #include "ui/compare_form.h"
+#include "ui/data_page.h"
 #include "ui/main_state.h"
 #include "ui/net_form.h"
 #include "ui/net_plot_view.h"
@@ -407,12 +408,12 @@ class OfficeWindowsTest : public QObject {
       WriteFile(survey + "/BAD", fixture.readAll().replace("2024-05-14 08:02:11", "2024-05-xx 08:02:11"));
     }
     WriteFile(survey + "/KZ07.~", "left over\n");
-    form.ShowTab(QStringLiteral("检查"));
-    auto* check = form.findChild<CheckTab*>();
-    QVERIFY(check != nullptr);
-    NetShapePage& page = check->netShapePage();
+    form.ShowTab(QStringLiteral("数据"));
+    auto* data = form.findChild<DataPage*>();
+    QVERIFY(data != nullptr);
+    NetShapePage& page = data->netShapePage();
     page.RefreshStations();
-    auto* list = Find<QListWidget>(form, "stationList");
+    auto* list = Find<QListWidget>(form, "chkboxstn");
     QCOMPARE(list->count(), 3);  // the "~" file is not listed
 
     // 控制网 with one station: its block in Memo1.

@@ -25,8 +25,9 @@
 #include "station/network_shapes.h"
 #include "ui/check_tab.h"
 #include "ui/circle_meas_form.h"
-#include "ui/instrument_form.h"
 #include "ui/compare_form.h"
+#include "ui/data_page.h"
+#include "ui/instrument_form.h"
 #include "ui/main_state.h"
 #include "ui/message_box.h"
 #include "ui/net_form.h"
@@ -69,7 +70,8 @@ void ShowSettingsPage(TcircleMeasForm& form, const char* page) {
 // Two stations of the demo network that share targets, each in its own frame.
 void ShowComparison(const qzv::StringList& network) {
   auto targets = [&](const char* station, double orientation) {
-    qzv::TGSIPoints points = qzv::BlockToLocalPoints(qzv::FindStationBlock(network, station), 0, 0, 0, orientation);
+    qzv::TGSIPoints points =
+        qzv::BlockToLocalPoints(qzv::FindStationBlock(network, station), 0, 0, 0, orientation);
     points.erase(points.begin());  // the station itself
     return points;
   };
@@ -202,12 +204,13 @@ int main(int argc, char** argv) {
   form.ShowTab(QStringLiteral("检查"));
   form.findChild<QAbstractButton*>("RadioButton6")->click();
   Shot(form, "check-forward-back");
-  auto* check = form.findChild<CheckTab*>();
-  form.findChild<QTabWidget*>("checkPages")->setCurrentWidget(&check->netShapePage());
-  check->netShapePage().RefreshStations();
+  form.ShowTab(QStringLiteral("数据"));
+  auto* data = form.findChild<DataPage*>();
+  data->findChild<QTabWidget*>()->setCurrentWidget(&data->netShapePage());
+  data->netShapePage().RefreshStations();
   for (const std::string& file : qzv::RefreshStationList(form.state().ProjectDir(), false, false).files)
-    check->netShapePage().SetTicked(file, true);
-  Shot(form, "check-net-shape");
+    data->netShapePage().SetTicked(file, true);
+  Shot(form, "data-net-shape");
   if (argc > 3)
     ShowNetworkForm(QString::fromLocal8Bit(argv[3]));
   form.close();

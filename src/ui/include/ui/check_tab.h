@@ -15,7 +15,6 @@ class QTableView;
 namespace qzv::ui {
 
 class MainState;
-class NetShapePage;
 class TextGridModel;
 
 class CheckTab : public QWidget {
@@ -27,7 +26,6 @@ class CheckTab : public QWidget {
   // RadioButton6Click / RadioButton7Click.
   void ForwardBackCheck(bool useDistance);
   const TextGrid& grid() const { return grid_; }
-  NetShapePage& netShapePage() { return *netShapePage_; }
 
  private:
   MainState& state_;
@@ -37,7 +35,6 @@ class CheckTab : public QWidget {
   QRadioButton* distanceRadio_ = nullptr;  // RadioButton6
   QRadioButton* heightRadio_ = nullptr;    // RadioButton7
   QTabWidget* pages_ = nullptr;
-  NetShapePage* netShapePage_ = nullptr;
 };
 
 }  // namespace qzv::ui

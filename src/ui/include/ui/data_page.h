@@ -20,6 +20,7 @@ class QTreeWidget;
 namespace qzv::ui {
 
 class MainState;
+class NetShapePage;
 
 class DataPage : public QWidget {
   Q_OBJECT
@@ -30,6 +31,9 @@ class DataPage : public QWidget {
   void RefreshList();
   // The ticked file names, in list order.
   StringList TickedFiles() const;
+  void SetTicked(const std::string& fileName, bool ticked);
+  // The page "网形": the ticked stations to the office forms.
+  NetShapePage& netShapePage() { return *netShapePage_; }
   // CheckBox8 "其它测站" (kept in the settings).
   bool OtherStations() const;
   void SetOtherStations(bool on);
@@ -66,6 +70,7 @@ class DataPage : public QWidget {
   QPushButton* panelButton_ = nullptr;       // Button18
   QWidget* panel_ = nullptr;                 // the controls above the tree
   QTreeWidget* tree_ = nullptr;              // tvStn
+  NetShapePage* netShapePage_ = nullptr;
   PreviewTree preview_;
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// The page "网形": the stations chosen from the project's SURVEY folder go
+// The page "网形" of the 数据 tab: the stations ticked in the station list go
 // to the control network form ("控制网"), the two-station comparison
 // ("双站对比") or the record table output ("观测记录输出", "报表输出").
 
@@ -12,7 +12,6 @@
 
 class QButtonGroup;
 class QCheckBox;
-class QListWidget;
 
 namespace qzv::ui {
 
@@ -20,16 +19,21 @@ class CompareForm;
 class MainState;
 class NetForm;
 
+// The station list the page takes its stations from.
+struct TickedStations {
+  std::function<StringList()> files;  // the ticked file names, in list order
+  std::function<void(const std::string& fileName, bool ticked)> setTicked;
+  std::function<void()> refresh;  // the list read anew (ticks kept by name)
+};
+
 class NetShapePage : public QWidget {
   Q_OBJECT
  public:
-  NetShapePage(MainState& state, QWidget* parent = nullptr);
+  NetShapePage(MainState& state, TickedStations stations, QWidget* parent = nullptr);
 
-  // The station files of SURVEY anew (ticks kept by name).
-  void RefreshStations();
-  // The ticked file names, in list order.
-  StringList TickedFiles() const;
-  void SetTicked(const std::string& fileName, bool ticked);
+  void RefreshStations() { stations_.refresh(); }
+  StringList TickedFiles() const { return stations_.files(); }
+  void SetTicked(const std::string& fileName, bool ticked) { stations_.setTicked(fileName, ticked); }
 
   void OpenNetwork();    // Button16Click
   void CompareTwo();     // Button24Click
@@ -44,14 +48,11 @@ class NetShapePage : public QWidget {
   NetForm* netForm() const;
   CompareForm* compareForm() const;
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
   std::string SurveyDir() const;
 
   MainState& state_;
-  QListWidget* stationList_ = nullptr;
+  TickedStations stations_;
   QCheckBox* directionBox_ = nullptr;     // CheckBox10
   QCheckBox* zenithBox_ = nullptr;        // CheckBox11
   QCheckBox* distanceBox_ = nullptr;      // CheckBox12
