@@ -383,8 +383,13 @@ int RunObserve(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kExitUsage;
   }
   TaskFile task;
-  if (!LoadTaskFile(o.task, task) || task.sets.empty()) {
-    err << "qzvc observe: task file \"" << o.task << "\" is missing or holds no set\n";
+  std::string taskError;
+  if (!LoadTaskFile(o.task, task, taskError) || task.sets.empty()) {
+    if (!taskError.empty()) {
+      err << "qzvc observe: task file " << taskError << "\n";
+    } else {
+      err << "qzvc observe: task file \"" << o.task << "\" is missing or holds no set\n";
+    }
     return kExitUsage;
   }
   const std::string station = Trim(o.station.empty() ? task.stationName : o.station);
