@@ -113,8 +113,11 @@ bool NumberSurvives(std::string_view field, int decimals) {
   if (!value || StrToFloatX(field) != *value) {
     return false;
   }
-  const std::optional<double> written = ParseFiniteNumber(FormatNum(12, decimals, *value));
-  return written && *written == *value;
+  // Written back, the reader must find the same value (a huge number's
+  // text may be too long for it).
+  const std::string text = FormatNum(12, decimals, *value);
+  const std::optional<double> written = ParseFiniteNumber(text);
+  return written && *written == *value && StrToFloatX(text) == *value;
 }
 
 bool CodeSurvives(std::string_view field, std::uint8_t code) {

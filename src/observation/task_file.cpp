@@ -149,7 +149,10 @@ std::string SaveTaskCopy(const std::string& folder, const TaskFile& task, std::s
   for (int n = 1; std::filesystem::exists(path); ++n) {
     path = JoinPath(folder, task.stationName + ".tk" + std::to_string(n));
   }
-  error = SaveTaskFile(path, task);
+  // The copy keeps the task as the run used it, refused or not: a task from
+  // the reader or the editor always reads back, and the worker itself
+  // refuses a code the station file cannot hold.
+  error = WriteLinesAtomic(path, TaskFileLines(task));
   return error.empty() ? path : std::string();
 }
 

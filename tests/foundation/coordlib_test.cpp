@@ -210,9 +210,9 @@ TEST_F(CoordLibFile, BadCodeAbandonsReadAndUpdate) {
 // in the file as it stands through every update.
 TEST_F(CoordLibFile, LinesThatCannotBeWrittenBackUnchangedAreKeptAsTheyStand) {
   const std::vector<std::string> kept = {
-      "P1,1e400,2,3,0,",     "P2,0x10,2,3,0,",          "P3,-,2,3,0,",    "P4,nan,2,3,0,",
-      "P5,1,inf,3,0,",       "P6,3381501.99.06,2,3,0,", "P7,1,2,,0,note", "P8,1.234567,2,3,0,",
-      "P9,1,2,3.1234567,0,", "P11,1,2,3,300,",          "P12,1,2,3,-1,",
+      "P1,1e400,2,3,0,",     "P2,0x10,2,3,0,",          "P3,-,2,3,0,",      "P4,nan,2,3,0,",
+      "P5,1,inf,3,0,",       "P6,3381501.99.06,2,3,0,", "P7,1,2,,0,note",   "P8,1.234567,2,3,0,",
+      "P9,1,2,3.1234567,0,", "P11,1,2,3,300,",          "P13,1e304,2,3,0,", "P12,1,2,3,-1,",
   };
   for (const std::string& line : kept) {
     SCOPED_TRACE(line);

@@ -24,7 +24,8 @@ StringList TaskFileLines(const TaskFile& task);
 TaskFile ReadTaskLines(const StringList& lines, std::string_view source, std::string& error);
 
 // Writes through a temporary file and a rename; returns an error message or
-// the empty text.
+// the empty text. A task ReadTaskLines would refuse is not written (the
+// message says why).
 std::string SaveTaskFile(const std::string& path, const TaskFile& task);
 // False, with task unchanged, when the file is missing or cannot be read
 // (error then names the file and the line).
