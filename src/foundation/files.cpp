@@ -2,18 +2,25 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #include "foundation/text.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #include <process.h>
+#include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <stdio.h>  // renameat2
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -98,24 +105,101 @@ std::string WriteFailure(const std::string& path, int error) {
   return "无法写入文件 " + path + " (" + std::strerror(error) + ")";
 }
 
-int ProcessId() {
+constexpr int kMaxFreeNameTries = 10000;
+constexpr int kMaxTempNameTries = 100;
+
+std::string JoinLines(const StringList& lines, std::string_view eol) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += eol;
+  }
+  return text;
+}
+
+// Random letters for a temporary name: another process cannot guess it
+// in advance.
+std::string RandomSuffix() {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  static thread_local std::mt19937_64 generator{
+      std::random_device{}() ^
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
+  std::string suffix;
+  for (int i = 0; i < 8; ++i) {
+    suffix += kLetters[generator() % (sizeof kLetters - 1)];
+  }
+  return suffix;
+}
+
+// Writes all of text to fd; 0, or the errno of the failure.
+int WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
 #ifdef _WIN32
-  return _getpid();
+    const int chunk = static_cast<int>(std::min<std::size_t>(text.size(), 1 << 20));
+    const int n = _write(fd, text.data(), static_cast<unsigned>(chunk));
 #else
-  return static_cast<int>(getpid());
+    const ssize_t n = write(fd, text.data(), text.size());
+#endif
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return errno;
+    }
+    if (n == 0) {
+      return EIO;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+int OpenExclusive(const std::string& name) {
+#ifdef _WIN32
+  return _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+  // Exclusive creation never follows a link planted at the name.
+  return open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 #endif
 }
 
-// Flushes the file's data to the disk; false with errno set on failure.
-bool SyncFile(std::FILE* file) {
-  if (std::fflush(file) != 0) {
-    return false;
+// Creates a new file beside path under an unpredictable name, writes text
+// to it and flushes it to the disk. 0 with temp named, or the errno of the
+// failure (nothing is left behind then).
+int WriteFreshTemp(const std::string& path, std::string_view text, std::string& temp) {
+  int fd = -1;
+  for (int attempt = 0; attempt < kMaxTempNameTries && fd < 0; ++attempt) {
+    // The trailing "~" marks a file set aside: should a crash leave the temp
+    // file behind, the station list does not take it for a station.
+    temp = path + ".tmp" + RandomSuffix() + "~";
+    fd = OpenExclusive(temp);
+    if (fd < 0 && errno != EEXIST) {
+      return errno;
+    }
   }
+  if (fd < 0) {
+    return EEXIST;
+  }
+  int error = WriteAll(fd, text);
 #ifdef _WIN32
-  return _commit(_fileno(file)) == 0;
+  if (error == 0 && _commit(fd) != 0) {
+    error = errno;
+  }
+  if (_close(fd) != 0 && error == 0) {
+    error = errno;
+  }
 #else
-  return fsync(fileno(file)) == 0;
+  if (error == 0 && fsync(fd) != 0) {
+    error = errno;
+  }
+  if (close(fd) != 0 && error == 0) {
+    error = errno;
+  }
 #endif
+  if (error != 0) {
+    std::remove(temp.c_str());
+  }
+  return error;
 }
 
 // Makes a completed rename durable; a failure here loses nothing.
@@ -214,30 +298,12 @@ std::string ProjectRootOf(std::string_view folder) {
 }
 
 std::string WriteLinesAtomic(const std::string& path, const StringList& lines, std::string_view eol) {
-  std::string text;
-  for (const std::string& line : lines) {
-    text += line;
-    text += eol;
-  }
-  return WriteTextAtomic(path, text);
+  return WriteTextAtomic(path, JoinLines(lines, eol));
 }
 
 std::string WriteTextAtomic(const std::string& path, std::string_view text) {
-  // The trailing "~" marks a file set aside: should a crash leave the temp
-  // file behind, the station list does not take it for a station.
-  const std::string temp = path + ".tmp" + std::to_string(ProcessId()) + "~";
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  if (file == nullptr) {
-    return WriteFailure(path, errno);
-  }
-  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size() && SyncFile(file);
-  int error = ok ? 0 : errno;
-  if (std::fclose(file) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    std::remove(temp.c_str());
+  std::string temp;
+  if (const int error = WriteFreshTemp(path, text, temp); error != 0) {
     return WriteFailure(path, error);
   }
   std::error_code ec;
@@ -250,9 +316,56 @@ std::string WriteTextAtomic(const std::string& path, std::string_view text) {
   return {};
 }
 
-std::string NextFreeFileName(const std::string& path) {
-  std::error_code ec;
-  if (!fs::exists(fs::path(path), ec)) {
+int CreatePrivateFolderBeside(const std::string& path, std::string& folder) {
+  std::string parent = fs::path(path).parent_path().string();
+  if (parent.empty()) {
+    parent = ".";
+  }
+  for (int attempt = 0; attempt < kMaxTempNameTries; ++attempt) {
+    // A hidden name with the "~" of a file set aside.
+    folder = JoinPath(parent, ".qzv" + RandomSuffix() + "~");
+#ifdef _WIN32
+    if (_mkdir(folder.c_str()) == 0) {
+      return 0;
+    }
+#else
+    // Only this user can enter it: nobody can plant a link inside.
+    if (mkdir(folder.c_str(), 0700) == 0) {
+      return 0;
+    }
+#endif
+    if (errno != EEXIST) {
+      return errno;
+    }
+  }
+  return EEXIST;
+}
+
+int SyncFileAt(const std::string& path) {
+#ifdef _WIN32
+  const int fd = _open(path.c_str(), _O_RDWR | _O_BINARY);
+  if (fd < 0) {
+    return errno;
+  }
+  int error = _commit(fd) == 0 ? 0 : errno;
+  if (_close(fd) != 0 && error == 0) {
+    error = errno;
+  }
+#else
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    return errno;
+  }
+  int error = fsync(fd) == 0 ? 0 : errno;
+  if (close(fd) != 0 && error == 0) {
+    error = errno;
+  }
+#endif
+  return error;
+}
+
+std::string NumberedFileName(const std::string& path, int n) {
+  if (n <= 0) {
     return path;
   }
   const std::size_t slash = path.find_last_of("/\\");
@@ -261,9 +374,84 @@ std::string NextFreeFileName(const std::string& path) {
   const bool hasExtension = dot != std::string::npos && dot > nameStart;  // ".profile" has none
   const std::string stem = hasExtension ? path.substr(0, dot) : path;
   const std::string extension = hasExtension ? path.substr(dot) : std::string();
-  for (int n = 1;; ++n) {
-    std::string candidate = stem + std::to_string(n) + extension;
-    if (!fs::exists(fs::path(candidate), ec)) {
+  return stem + std::to_string(n) + extension;
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+#ifdef _WIN32
+  // The C library's rename refuses a taken name here.
+  if (std::rename(from.c_str(), to.c_str()) == 0) {
+    return 0;
+  }
+  const int error = errno;
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(fs::path(to), ec)) ? EEXIST : error;
+#else
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+    return errno;
+  }
+  // A file system without the no-replace rename: a hard link fails on a
+  // taken name just the same.
+  if (link(from.c_str(), to.c_str()) == 0) {
+    unlink(from.c_str());
+    return 0;
+  }
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) {
+    return errno;
+  }
+  // Nor hard links: a checked rename is the best left.
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(fs::path(to), ec))) {
+    return EEXIST;
+  }
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+#endif
+}
+
+NewFileResult WriteTextNew(std::string_view text, const std::function<std::string(int)>& candidate) {
+  NewFileResult result;
+  const std::string first = candidate(0);
+  std::string temp;
+  if (const int error = WriteFreshTemp(first, text, temp); error != 0) {
+    result.error = WriteFailure(first, error);
+    return result;
+  }
+  for (int n = 0; n < kMaxFreeNameTries; ++n) {
+    const std::string target = candidate(n);
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(fs::path(target), ec))) {
+      continue;  // cheaper than a failed rename; the rename still decides
+    }
+    const int error = RenameNoReplace(temp, target);
+    if (error == 0) {
+      SyncFolderOf(target);
+      result.path = target;
+      return result;
+    }
+    if (error != EEXIST) {
+      std::remove(temp.c_str());
+      result.error = WriteFailure(target, error);
+      return result;
+    }
+  }
+  std::remove(temp.c_str());
+  result.error = "无法写入文件 " + first + " (no free name beside it)";
+  return result;
+}
+
+NewFileResult WriteLinesNew(const StringList& lines, const std::function<std::string(int)>& candidate,
+                            std::string_view eol) {
+  return WriteTextNew(JoinLines(lines, eol), candidate);
+}
+
+std::string NextFreeFileName(const std::string& path) {
+  std::error_code ec;
+  for (int n = 0;; ++n) {
+    std::string candidate = NumberedFileName(path, n);
+    if (!fs::exists(fs::symlink_status(fs::path(candidate), ec))) {
       return candidate;
     }
   }

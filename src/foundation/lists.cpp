@@ -1,6 +1,7 @@
 #include "foundation/lists.h"
 
 #include <fstream>
+#include <ios>
 #include <iterator>
 
 #include "foundation/number.h"
@@ -57,7 +58,14 @@ StringList LoadListIfExists(const std::string& fileName) {
   if (!in) {
     return lines;
   }
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string content;
+  try {
+    // The stream throws from inside the iterator when the read itself fails
+    // (a folder, a device error) instead of setting badbit.
+    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    return lines;
+  }
   if (in.bad()) {
     return lines;
   }

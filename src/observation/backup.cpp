@@ -6,6 +6,7 @@
 
 #include "foundation/files.h"
 #include "foundation/lists.h"
+#include "foundation/project_lock.h"
 #include "observation/station_name.h"
 #include "recording_paths.h"
 #include "station/station_file.h"
@@ -39,21 +40,29 @@ BackupFolderResult CreateBackupFolder(RecordingState& state, const std::string& 
   if (std::string error = EnsureFolder(day); !error.empty()) {
     return FolderFailure(error);
   }
+  // Two observations into one project must not take the same run folder or
+  // lose each other's history line.
+  const ProjectLock lock(UseProjectDir(state));
+  if (!lock.ok()) {
+    return FolderFailure(lock.error());
+  }
   const std::string history = JoinPath(day, kBackupHistoryFile);
   StringList lines = LoadListIfExists(history);
-  int k = static_cast<int>(lines.size()) + 1;
   std::string runName;
   std::string run;
   std::error_code ec;
-  for (;; ++k) {
+  for (int k = static_cast<int>(lines.size()) + 1;; ++k) {
     runName = std::to_string(k) + "_" + stationName;
     run = JoinPath(day, runName);
-    if (!PathExists(run)) {
+    if (PathExists(run)) {
+      continue;
+    }
+    if (fs::create_directory(fs::path(run), ec) && !ec) {
       break;
     }
-  }
-  if (!fs::create_directory(fs::path(run), ec) || ec) {
-    return FolderFailure("无法创建目录 " + run + (ec ? " (" + ec.message() + ")" : std::string()));
+    if (!PathExists(run)) {
+      return FolderFailure("无法创建目录 " + run + (ec ? " (" + ec.message() + ")" : std::string()));
+    }
   }
   lines.push_back(runName + "," + HistoryTime(now));
   if (std::string error = WriteLinesAtomic(history, lines); !error.empty()) {
@@ -142,14 +151,7 @@ PathResult RestoreFromBackup(RecordingState& state, const std::string& runFolder
       state.projectDir = root;
     }
   }
-  PathResult target = StationFilePath(state, {}, station, today);
-  if (!target.ok()) {
-    return target;
-  }
-  if (std::string error = WriteLinesAtomic(target.path, rebuilt.value); !error.empty()) {
-    return {{}, error};
-  }
-  return target;
+  return SaveNewStationLines(state, station, today, rebuilt.value);
 }
 
 }  // namespace qzv

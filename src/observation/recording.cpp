@@ -1,5 +1,7 @@
 #include "observation/recording.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -50,7 +52,9 @@ bool IsBlankKind(std::string_view kind) {
 
 }  // namespace
 
-PathResult StationFilePath(RecordingState& state, std::string_view kind, std::string_view name,
+namespace recording_detail {
+
+PathResult StationBasePath(RecordingState& state, std::string_view kind, std::string_view name,
                            const std::tm& today) {
   const std::string survey = JoinPath(UseProjectDir(state), kSurveyDir);
   if (std::string error = EnsureFolder(survey); !error.empty()) {
@@ -60,20 +64,51 @@ PathResult StationFilePath(RecordingState& state, std::string_view kind, std::st
   if (!IsBlankKind(kind)) {
     base += "." + Trim(kind);
   }
-  std::string path = JoinPath(survey, base);
-  if (PathExists(path)) {
-    // Only the file name decides whether a "." is added: a "." elsewhere in
-    // the project path would turn A into A1, a different station's name.
-    if (base.find('.') == std::string::npos) {
-      path += ".";
-    }
-    int n = 1;
-    while (PathExists(path + std::to_string(n))) {
-      ++n;
-    }
-    path += std::to_string(n);
+  return {JoinPath(survey, base), {}};
+}
+
+std::string StationCandidate(const std::string& basePath, int n) {
+  if (n <= 0) {
+    return basePath;
   }
-  return {path, {}};
+  // Only the file name decides whether a "." is added: a "." elsewhere in
+  // the project path would turn A into A1, a different station's name.
+  const bool dotted = FileNameOf(basePath).find('.') != std::string::npos;
+  return basePath + (dotted ? "" : ".") + std::to_string(n);
+}
+
+int FirstFreeStationNumber(const std::string& basePath) {
+  int n = 0;
+  while (PathExists(StationCandidate(basePath, n))) {
+    ++n;
+  }
+  return n;
+}
+
+PathResult SaveNewStationLines(RecordingState& state, std::string_view name, const std::tm& today,
+                               const StringList& lines) {
+  const PathResult base = StationBasePath(state, {}, name, today);
+  if (!base.ok()) {
+    return base;
+  }
+  // Another observation into the same project may take the free name while
+  // this one writes: the file then goes to the next free name instead of
+  // replacing the other station.
+  const int first = FirstFreeStationNumber(base.path);
+  const NewFileResult written =
+      WriteLinesNew(lines, [&](int k) { return StationCandidate(base.path, first + k); });
+  return {written.path, written.error};
+}
+
+}  // namespace recording_detail
+
+PathResult StationFilePath(RecordingState& state, std::string_view kind, std::string_view name,
+                           const std::tm& today) {
+  PathResult base = StationBasePath(state, kind, name, today);
+  if (!base.ok()) {
+    return base;
+  }
+  return {StationCandidate(base.path, FirstFreeStationNumber(base.path)), {}};
 }
 
 std::string WriteStationFile(RecordingState& state, const std::string& path, const StationRecord& station) {
@@ -88,15 +123,13 @@ std::string WriteStationFile(RecordingState& state, const std::string& path, con
 }
 
 PathResult SaveStation(RecordingState& state, const StationRecord& station, const std::tm& today) {
-  PathResult target = StationFilePath(state, {}, {}, today);
-  if (!target.ok()) {
-    state.stationSaved = false;
-    return target;
+  const PathResult saved =
+      SaveNewStationLines(state, {}, today, StationToLines(station.names, station.header, station.data));
+  state.stationSaved = saved.ok();
+  if (saved.ok()) {
+    state.stationFile = saved.path;
   }
-  if (std::string error = WriteStationFile(state, target.path, station); !error.empty()) {
-    return {{}, error};
-  }
-  return target;
+  return saved;
 }
 
 namespace {
@@ -130,14 +163,14 @@ PathResult ManualSave(RecordingState& state, const StationRecord& station) {
   }
   const std::string path = ManualPath(start);
   if (PathExists(path)) {
-    // The older manual save moves aside to the first free numbered name.
-    int n = 1;
-    while (PathExists(path + std::to_string(n))) {
-      ++n;
+    // The older manual save moves aside to the first free numbered name,
+    // never onto another file.
+    int error = EEXIST;
+    for (int n = 1; error == EEXIST; ++n) {
+      error = RenameNoReplace(path, path + std::to_string(n));
     }
-    fs::rename(fs::path(path), fs::path(path + std::to_string(n)), ec);
-    if (ec) {
-      return {{}, "无法改名文件 " + path + " (" + ec.message() + ")"};
+    if (error != 0) {
+      return {{}, "无法改名文件 " + path + " (" + std::strerror(error) + ")"};
     }
   }
   if (std::string error = WriteStationFile(state, path, station); !error.empty()) {

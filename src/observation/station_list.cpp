@@ -1,6 +1,8 @@
 #include "observation/station_list.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -93,14 +95,12 @@ StringList ToggleStandby(const std::string& surveyDir, const StringList& tickedF
   for (const std::string& name : tickedFiles) {
     const std::string from = JoinPath(surveyDir, name);
     const std::string to = JoinPath(surveyDir, StandbyToggledName(name));
-    std::error_code ec;
-    if (fs::exists(fs::path(to), ec)) {
+    // A station saved under the new name meanwhile is never replaced.
+    const int error = RenameNoReplace(from, to);
+    if (error == EEXIST) {
       messages.push_back("文件已存在，未改名：" + to);
-      continue;
-    }
-    fs::rename(fs::path(from), fs::path(to), ec);
-    if (ec) {
-      messages.push_back("无法改名文件 " + from + " (" + ec.message() + ")");
+    } else if (error != 0) {
+      messages.push_back("无法改名文件 " + from + " (" + std::strerror(error) + ")");
     }
   }
   return messages;

@@ -7,6 +7,7 @@
 #include "foundation/coordlib.h"
 #include "foundation/files.h"
 #include "foundation/number.h"
+#include "foundation/project_lock.h"
 #include "instrument/theodolite_server.h"
 #include "observation/backup.h"
 #include "observation/modes.h"
@@ -288,9 +289,14 @@ void TmeasWorker::SaveAll(bool withLibrary) {
       // A station without one observed target adds no section: it would
       // place nothing and only stand in front of the useful ones.
       if (points.size() > 1) {
-        const CoordLibUpdate lib =
-            UpdateCoordinateLibrary(doc_.recording.projectDir, doc_.recording.stationName, points);
-        if (!lib.ok) {
+        // Read, changed and written back: another observation into the same
+        // project would otherwise lose its section or this one.
+        const ProjectLock lock(doc_.recording.projectDir);
+        if (!lock.ok()) {
+          host_.ShowMessage("坐标库更新失败！\r\n" + lock.error());
+        } else if (const CoordLibUpdate lib =
+                       UpdateCoordinateLibrary(doc_.recording.projectDir, doc_.recording.stationName, points);
+                   !lib.ok) {
           host_.ShowMessage("坐标库更新失败！\r\n" + lib.error);
         }
       }

@@ -1,5 +1,7 @@
 #include "reports/book_writer.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -13,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+constexpr int kMaxReportNames = 10000;
 
 // Length of the valid UTF-8 sequence at text[i], or 0.
 std::size_t SequenceLength(std::string_view text, std::size_t i) {
@@ -70,41 +73,66 @@ std::string CellText(std::string_view text, std::size_t maxBytes) {
   return out;
 }
 
+namespace {
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); !from.empty() && at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+std::string SaveFailure(const std::string& path, const std::string& why) {
+  return "cannot save the report as " + path + ": " + why;
+}
+
+}  // namespace
+
 TSaveResult SaveBook(const TReportBook& book, const TBookWriter& writer, const std::string& path) {
   TSaveResult result;
-  const std::string temp = path + ".part~";
-  std::error_code ec;
-  fs::remove(temp, ec);
-  if (std::string error = writer.Write(book, temp); !error.empty()) {
-    fs::remove(temp, ec);
-    result.error = error;
+  // The writers open their output by name: they write into a folder of
+  // their own beside the report, where no link can be planted, and the
+  // finished file is then moved to a free name.
+  std::string folder;
+  if (const int error = CreatePrivateFolderBeside(path, folder); error != 0) {
+    result.error = SaveFailure(path, std::strerror(error));
     return result;
   }
-  // A hard link fails when the name is taken, so a file that appears between
-  // choosing the name and writing is never replaced; a file system without
-  // hard links gets a checked rename instead.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string target = NextFreeFileName(path);
-    fs::create_hard_link(temp, target, ec);
-    if (!ec) {
-      fs::remove(temp, ec);
-      result.path = target;
-      return result;
+  std::error_code ec;
+  const std::string temp = JoinPath(folder, fs::path(path).filename().string());
+  std::string error = writer.Write(book, temp);
+  if (error.empty()) {
+    if (const int synced = SyncFileAt(temp); synced != 0) {
+      error = SaveFailure(path, std::strerror(synced));
     }
-    if (ec == std::errc::file_exists) {
-      continue;
-    }
-    if (!fs::exists(target)) {
-      fs::rename(temp, target, ec);
-      if (!ec) {
+  }
+  if (error.empty()) {
+    // A file that appears between choosing the name and the rename is never
+    // replaced: the rename refuses a taken name and the next one is tried.
+    for (int n = 0; n < kMaxReportNames; ++n) {
+      const std::string target = NumberedFileName(path, n);
+      if (fs::exists(fs::symlink_status(fs::path(target), ec))) {
+        continue;
+      }
+      const int moved = RenameNoReplace(temp, target);
+      if (moved == 0) {
+        fs::remove_all(folder, ec);
         result.path = target;
         return result;
       }
+      if (moved != EEXIST) {
+        error = SaveFailure(path, std::strerror(moved));
+        break;
+      }
     }
-    break;
+    if (error.empty()) {
+      error = SaveFailure(path, "no free name beside it");
+    }
   }
-  fs::remove(temp, ec);
-  result.error = "cannot save the report as " + path + " or a free name beside it: " + ec.message();
+  fs::remove_all(folder, ec);
+  // The operator asked for path: the temporary name means nothing to them.
+  ReplaceAll(error, temp, path);
+  result.error = error;
   return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
 
 #include "foundation/lists.h"
 #include "record_common.h"
@@ -71,6 +72,12 @@ TReportBook BuildReportDocument(const std::vector<TStationReport>& reports,
 Parsed<std::vector<TStationReport>> LoadStationReports(const std::vector<std::string>& files) {
   Parsed<std::vector<TStationReport>> result;
   for (const std::string& file : files) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+      result.error = file + " is a folder, not a station file";
+      result.value.clear();
+      return result;
+    }
     const StringList lines = LoadListIfExists(file);
     if (lines.empty()) {
       result.error = "cannot read station file " + file;
@@ -103,6 +110,7 @@ TExportResult ExportStationFiles(const std::vector<std::string>& files,
   const TSaveResult saved = SaveBook(book, writer, outPath);
   result.path = saved.path;
   result.error = saved.error;
+  result.saveFailed = !saved.Ok();
   return result;
 }
 

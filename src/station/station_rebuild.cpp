@@ -103,7 +103,12 @@ Parsed<StringList> RebuildStationFromBackup(const std::string& dir) {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<BackupPiece> pieces;
   for (const auto& [k, name] : numbered) {
-    pieces.push_back({JoinPath(dir, name), LoadListIfExists(JoinPath(dir, name))});
+    const std::string path = JoinPath(dir, name);
+    if (!std::filesystem::is_regular_file(path, ec)) {
+      // Named like a piece but a folder (or a device): no set can be in it.
+      return {{}, path + ": not a backup piece file (a folder or other non-file)"};
+    }
+    pieces.push_back({path, LoadListIfExists(path)});
   }
   return RebuildStationFromPieces(LoadListIfExists(headerFile), pieces);
 }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "foundation/files.h"
 #include "foundation/lists.h"
@@ -139,6 +143,12 @@ TEST_F(TempFolder, LoadListAcceptsBothLineEnds) {
   EXPECT_EQ(ReadFileLine(PathOf("missing.txt"), 0), "");
 }
 
+TEST_F(TempFolder, AFolderReadsAsNoLines) {
+  fs::create_directory(dir_ / "COORDLIB.TXT");
+  EXPECT_TRUE(LoadListIfExists(PathOf("COORDLIB.TXT")).empty());
+  EXPECT_EQ(ReadFileLine(PathOf("COORDLIB.TXT"), 0), "");
+}
+
 TEST_F(TempFolder, WriteLinesAtomicReplacesTheFile) {
   const std::string path = PathOf("SVYPARAMS.TXT");
   WriteRaw("SVYPARAMS.TXT", "old contents that are longer\r\n");
@@ -165,6 +175,114 @@ TEST_F(TempFolder, WriteFailureNamesTheFileAndLeavesNothing) {
   const std::string failure = WriteTextAtomic(overFolder, "y");
   EXPECT_NE(failure.find(overFolder), std::string::npos) << failure;
   EXPECT_EQ(ListFiles(dir_.string(), "*", false), (StringList{"taken"}));
+}
+
+// Links planted where a writer of the project would write (its former
+// predictable temporary name, or the file itself) never make the write land
+// outside the project.
+TEST_F(TempFolder, PlantedLinksDoNotCarryAWriteOutside) {
+  fs::create_directory(dir_ / "project");
+  fs::create_directory(dir_ / "outside");
+  WriteRaw("outside/victim", "untouched");
+  const fs::path victim = dir_ / "outside" / "victim";
+  const std::string target = PathOf("project/COORDLIB.TXT");
+  // Links at the former temporary names for the next few process ids.
+  for (int pid = ::getpid(); pid < ::getpid() + 4; ++pid) {
+    fs::create_symlink(victim, target + ".tmp" + std::to_string(pid) + "~");
+  }
+  ASSERT_EQ(WriteTextAtomic(target, "library"), "");
+  EXPECT_EQ(ReadRaw("outside/victim"), "untouched");
+  EXPECT_FALSE(fs::is_symlink(target));
+  EXPECT_EQ(ReadRaw("project/COORDLIB.TXT"), "library");
+
+  // The file itself a link to outside: the new file replaces the link.
+  fs::remove(target);
+  fs::create_symlink(victim, target);
+  ASSERT_EQ(WriteTextAtomic(target, "again"), "");
+  EXPECT_EQ(ReadRaw("outside/victim"), "untouched");
+  EXPECT_FALSE(fs::is_symlink(target));
+  EXPECT_EQ(ReadRaw("project/COORDLIB.TXT"), "again");
+
+  // A new file never goes through a link at its name: the link counts as
+  // taken and the next name is used.
+  const std::string station = PathOf("project/A");
+  fs::create_symlink(victim, station);
+  const NewFileResult written = WriteTextNew("station", [&](int n) { return NumberedFileName(station, n); });
+  ASSERT_TRUE(written.ok()) << written.error;
+  EXPECT_EQ(written.path, station + "1");
+  EXPECT_EQ(ReadRaw("outside/victim"), "untouched");
+  EXPECT_EQ(ReadRaw("project/A1"), "station");
+}
+
+TEST_F(TempFolder, NewFileNeverReplacesAndTakesTheNextFreeName) {
+  const std::string path = PathOf("R.odt");
+  WriteRaw("R.odt", "first");
+  WriteRaw("R1.odt", "second");
+  const NewFileResult written = WriteTextNew("third", [&](int n) { return NumberedFileName(path, n); });
+  ASSERT_TRUE(written.ok()) << written.error;
+  EXPECT_EQ(written.path, PathOf("R2.odt"));
+  EXPECT_EQ(ReadRaw("R.odt"), "first");
+  EXPECT_EQ(ReadRaw("R1.odt"), "second");
+  EXPECT_EQ(ReadRaw("R2.odt"), "third");
+  EXPECT_EQ(ListFiles(dir_.string(), "*", false), (StringList{"R.odt", "R1.odt", "R2.odt"}));
+
+  // The name checked free and then taken before the rename: the rename
+  // itself refuses to replace it.
+  WriteRaw("taken", "mine");
+  std::string temp = PathOf("temp~");
+  WriteRaw("temp~", "other");
+  EXPECT_EQ(RenameNoReplace(temp, PathOf("taken")), EEXIST);
+  EXPECT_EQ(ReadRaw("taken"), "mine");
+  EXPECT_EQ(RenameNoReplace(temp, PathOf("free")), 0);
+  EXPECT_EQ(ReadRaw("free"), "other");
+}
+
+TEST_F(TempFolder, NewFileFailureNamesTheWantedFileAndLeavesNothing) {
+  fs::create_directory(dir_ / "sub");
+  const std::string wanted = PathOf("sub/none/R.xlsx");
+  const NewFileResult written = WriteTextNew("x", [&](int n) { return NumberedFileName(wanted, n); });
+  EXPECT_FALSE(written.ok());
+  EXPECT_NE(written.error.find(wanted), std::string::npos) << written.error;
+  EXPECT_EQ(written.error.find(".tmp"), std::string::npos) << written.error;
+  EXPECT_TRUE(fs::is_empty(dir_ / "sub"));
+}
+
+// Writes beyond maxBytes fail as on a full disk, for the life of the object.
+class FullDisk {
+ public:
+  explicit FullDisk(rlim_t maxBytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = maxBytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(TempFolder, AFullDiskKeepsTheOldFileAndLeavesNoPart) {
+  const std::string path = PathOf("COORDLIB.TXT");
+  WriteRaw("COORDLIB.TXT", "old library\r\n");
+  const std::string big(64 * 1024, 'x');
+  std::string replaced;
+  NewFileResult fresh;
+  {
+    const FullDisk full(4096);
+    replaced = WriteTextAtomic(path, big);
+    fresh = WriteTextNew(big, [&](int n) { return NumberedFileName(PathOf("A.txt"), n); });
+  }
+  EXPECT_NE(replaced.find(path), std::string::npos) << replaced;
+  EXPECT_FALSE(fresh.ok());
+  EXPECT_NE(fresh.error.find(PathOf("A.txt")), std::string::npos) << fresh.error;
+  EXPECT_EQ(ReadRaw("COORDLIB.TXT"), "old library\r\n");
+  EXPECT_EQ(ListFiles(dir_.string(), "*", false), (StringList{"COORDLIB.TXT"}));
 }
 
 TEST_F(TempFolder, NextFreeFileNameNumbersBeforeTheExtension) {

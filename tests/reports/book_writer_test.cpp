@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "reports/book_writer.h"
 
@@ -75,6 +76,38 @@ TEST_F(SaveBookTest, FailedWriteLeavesNothingBehind) {
   EXPECT_FALSE(result.Ok());
   EXPECT_NE(result.error.find(path), std::string::npos) << result.error;
   EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+// Another program saves a file under the wanted name while the report is
+// being written.
+class RacingWriter : public TBookWriter {
+ public:
+  explicit RacingWriter(std::string taken) : taken_(std::move(taken)) {}
+  std::string Extension() const override { return ".txt"; }
+  std::string Write(const TReportBook&, const std::string& path) const override {
+    std::ofstream(taken_) << "theirs";
+    std::ofstream(path) << "report";
+    return {};
+  }
+
+ private:
+  std::string taken_;
+};
+
+TEST_F(SaveBookTest, AFileAppearingWhileWritingIsNotReplaced) {
+  const std::string path = (dir_ / "report.txt").string();
+  const TSaveResult result = SaveBook(book_, RacingWriter(path), path);
+  ASSERT_TRUE(result.Ok()) << result.error;
+  EXPECT_EQ(fs::path(result.path).filename(), "report1.txt");
+  EXPECT_EQ(ReadAll(path), "theirs");
+  EXPECT_EQ(ReadAll(result.path), "report");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+}
+
+TEST_F(SaveBookTest, FailureNamesTheRequestedFileNotATemporaryOne) {
+  const std::string path = (dir_ / "report.txt").string();
+  const TSaveResult result = SaveBook(book_, CountingWriter(true), path);
+  EXPECT_EQ(result.error, "cannot write " + path);
 }
 
 TEST_F(SaveBookTest, MissingFolderIsReported) {

@@ -2,6 +2,8 @@
 .odt and .pdf, read back by independent readers."""
 import os
 import re
+import resource
+import signal
 import subprocess
 import sys
 import tempfile
@@ -14,8 +16,14 @@ STATIONS = [os.path.join(DATA, "S1.txt"), os.path.join(DATA, "P2.txt")]
 TABLE_NS = "urn:oasis:names:tc:opendocument:xmlns:table:1.0"
 
 
-def report(*args, expect=0):
-    done = subprocess.run([QZVC, "report", *args], capture_output=True, text=True)
+def report(*args, expect=0, max_file_bytes=None):
+    def limit():
+        # A disk that fills up: writes beyond the size fail with EFBIG.
+        resource.setrlimit(resource.RLIMIT_FSIZE, (max_file_bytes, resource.RLIM_INFINITY))
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+
+    done = subprocess.run([QZVC, "report", *args], capture_output=True, text=True,
+                          preexec_fn=limit if max_file_bytes else None)
     assert done.returncode == expect, (args, done.returncode, done.stderr)
     return done
 
@@ -92,6 +100,23 @@ def check_errors(tmp):
     report(STATIONS[0], "--layout", "--xlsx", "a.xlsx", expect=2)
 
 
+def check_full_disk(tmp, formats):
+    folder = os.path.join(tmp, "full")
+    os.mkdir(folder)
+    for fmt in formats:
+        out = os.path.join(folder, "records." + fmt)
+        done = report(*STATIONS, "--" + fmt, out, expect=1, max_file_bytes=4096)
+        ours = [l for l in done.stderr.splitlines() if l.startswith("qzvc report:")]
+        assert ours and out in ours[-1] and ".qzv" not in ours[-1], done.stderr
+        assert "report written" not in done.stdout, done.stdout
+        assert os.listdir(folder) == [], os.listdir(folder)
+
+
+def check_folder_as_station(tmp):
+    done = report(tmp, "--xlsx", os.path.join(tmp, "r.xlsx"), expect=2)
+    assert tmp + " is a folder" in done.stderr, done.stderr
+
+
 def main():
     check_layout()
     with tempfile.TemporaryDirectory() as tmp:
@@ -100,6 +125,8 @@ def main():
             check_odt(tmp)
             check_pdf(tmp)
         check_errors(tmp)
+        check_full_disk(tmp, ["xlsx", "odt", "pdf"] if "--with-documents" in sys.argv else ["xlsx"])
+        check_folder_as_station(tmp)
     print("qzvc report ok")
 
 

@@ -210,7 +210,17 @@ class MainWindowTest : public QObject {
       Click(form, command);
       ++pressed;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!form.state().Running(), 120000);
+    // A station the check finds out of tolerance holds for the confirmation
+    // of its supplementary sets: the crew goes on twice, then ends.
+    int confirmations = 0;
+    for (;;) {
+      QTRY_VERIFY_WITH_TIMEOUT(!form.state().Running() || form.state().Held(), 120000);
+      if (!form.state().Running())
+        break;
+      QVERIFY(crew.Count(QStringLiteral("请查看并确认补测任务!")) > confirmations);
+      Click(form, ++confirmations <= 2 ? "btnSVY" : "btnStopSVY");
+      QTRY_VERIFY(!form.state().Held());
+    }
     QCOMPARE(pressed, 2);
     QCOMPARE(Find<QPushButton>(form, "btnSVY")->text(), QStringLiteral("开始"));
     QCOMPARE(Find<QPushButton>(form, "btnSVYStatus")->text(), QStringLiteral("测量就绪"));
@@ -227,11 +237,11 @@ class MainWindowTest : public QObject {
     QVERIFY(library.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(library.readAll()).contains("KZ07"));
     QVERIFY(form.state().doc.recording.stationSaved);
-    // Two sets observed, one more abandoned by 测回重测.
+    // Two sets observed (and any supplementary ones), one more abandoned by 测回重测.
     int kept = 0;
     for (const auto& set : form.state().doc.data)
       kept += set.setFlag == 255 ? 0 : 1;
-    QCOMPARE(kept, 2);
+    QVERIFY(kept >= 2);
     QString flags;
     for (const auto& set : form.state().doc.data)
       flags += QString::number(set.setFlag) + " ";

@@ -380,7 +380,9 @@ int RunObserve(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   std::error_code ec;
   if (!std::filesystem::is_directory(o.project, ec)) {
-    err << "qzvc observe: project directory \"" << o.project << "\" does not exist\n";
+    const bool exists = std::filesystem::exists(o.project, ec);
+    err << "qzvc observe: project directory \"" << o.project << "\" "
+        << (exists ? "is not a directory" : "does not exist") << "\n";
     return kExitUsage;
   }
   TaskFile task;

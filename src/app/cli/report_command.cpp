@@ -34,7 +34,9 @@ constexpr const char* kUsage =
     "  --pdf OUT      the same document as PDF\n"
     "  --layout       print the layout lines of the tables\n"
     "An existing OUT is never replaced: the report goes to the next free name\n"
-    "(OUT1, OUT2 ... before the extension), and the name used is printed.\n";
+    "(OUT1, OUT2 ... before the extension), and the name used is printed.\n"
+    "Exit 2 for bad arguments or unreadable station files; exit 1 when the report cannot\n"
+    "be written (nothing is left behind then).\n";
 
 enum class Output { None, Layout, Xlsx, Odt, Pdf };
 
@@ -162,8 +164,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << "qzvc report: warning: " << w << "\n";
   }
   if (!result.Ok()) {
+    // Nothing is left behind when the file cannot be written (a full disk).
     err << "qzvc report: " << result.error << "\n";
-    return kExitUsage;
+    return result.saveFailed ? kExitFindings : kExitUsage;
   }
   out << "report written to " << result.path;
   if (result.path != o.outPath) {

@@ -42,7 +42,8 @@ constexpr const char* kUsage =
     "         with the grade's or the preset's tolerances; exit 1 when a value fails\n"
     "reobs    prints the supplementary sets of a check as a task file\n"
     "network  the network text built from the stations' results sections\n"
-    "rebuild  rebuilds a station file from the backup pieces of one run folder\n"
+    "rebuild  rebuilds a station file from the backup pieces of one run folder; an existing\n"
+    "         FILE is never replaced: the next free name (FILE1, FILE2 ...) is used and printed\n"
     "\n"
     "--grade       instrument grade (default 2)\n"
     "--preset      a standard's tolerances by id or name (qzvc presets lists them)\n"
@@ -374,12 +375,18 @@ int Rebuild(const Options& o, std::ostream& out, std::ostream& err) {
     PrintLines(out, rebuilt.value);
     return kExitOk;
   }
-  const std::string problem = WriteLinesAtomic(o.output, rebuilt.value);
-  if (!problem.empty()) {
-    err << "qzvc station: " << problem << "\n";
-    return kExitUsage;
+  // Never over an existing file (the station it was rebuilt from, say).
+  const NewFileResult written =
+      WriteLinesNew(rebuilt.value, [&](int n) { return NumberedFileName(o.output, n); });
+  if (!written.ok()) {
+    err << "qzvc station: " << written.error << "\n";
+    return kExitFindings;
   }
-  out << "rebuilt " << o.output << "\n";
+  out << "rebuilt " << written.path;
+  if (written.path != o.output) {
+    out << " (" << o.output << " exists and was kept)";
+  }
+  out << "\n";
   return kExitOk;
 }
 

@@ -1,8 +1,8 @@
 #include "reports/document_writer.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <string_view>
+
+#include "foundation/files.h"
 
 namespace qzv {
 
@@ -211,6 +214,10 @@ std::string FileError(const std::string& kind, const std::string& path, const QS
   return kind + " " + path + " cannot be written: " + why.toStdString();
 }
 
+std::string WriteBytes(const std::string& path, const QByteArray& bytes) {
+  return WriteTextAtomic(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
 }  // namespace
 
 std::string DocumentFontFamily() {
@@ -222,37 +229,34 @@ std::string DocumentFontFamily() {
 std::string TOdtWriter::Write(const TReportBook& book, const std::string& path) const {
   EnsureGuiApplication();
   const std::unique_ptr<QTextDocument> doc = BuildDocument(book, false);
-  QTextDocumentWriter writer(QString::fromStdString(path), "ODF");
-  if (!writer.write(doc.get())) {
-    return FileError(
-        "document", path,
-        writer.device() != nullptr ? writer.device()->errorString() : QStringLiteral("write failed"));
+  // Rendered in memory and written with every write checked: Qt's file
+  // device does not report a write that fails when it is closed.
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QTextDocumentWriter writer(&buffer, "ODF");
+  if (!writer.write(doc.get()) || buffer.data().isEmpty()) {
+    return FileError("document", path, QStringLiteral("the document could not be rendered"));
   }
-  return {};
+  return WriteBytes(path, buffer.data());
 }
 
 std::string TPdfWriter::Write(const TReportBook& book, const std::string& path) const {
   EnsureGuiApplication();
   const std::unique_ptr<QTextDocument> doc = BuildDocument(book, true);
-  const QString file = QString::fromStdString(path);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
   {
-    QFile probe(file);
-    if (!probe.open(QIODevice::WriteOnly)) {
-      return FileError("PDF", path, probe.errorString());
-    }
-  }
-  {
-    QPdfWriter pdf(file);
+    QPdfWriter pdf(&buffer);
     pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                   QMarginsF(kPageMarginMm, kPageMarginMm, kPageMarginMm, kPageMarginMm),
                                   QPageLayout::Millimeter));
     pdf.setCreator(QStringLiteral("qzv"));
     doc->print(&pdf);
   }
-  if (QFileInfo(file).size() == 0) {
+  if (buffer.data().isEmpty()) {
     return FileError("PDF", path, QStringLiteral("nothing was written"));
   }
-  return {};
+  return WriteBytes(path, buffer.data());
 }
 
 }  // namespace qzv

@@ -130,6 +130,54 @@ TEST(StationCommand, RebuildWritesTheStation) {
   std::filesystem::remove_all(dir);
 }
 
+// A run folder of KZ07's backup pieces under the temp folder.
+std::filesystem::path KZ07Backup(const std::string& name) {
+  const auto dir = std::filesystem::temp_directory_path() / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const StringList file = LoadListIfExists(kClean);
+  const auto read = LinesToStation(file, false);
+  EXPECT_TRUE(read.ok());
+  WriteLinesAtomic((dir / "BAKINST.TXT").string(), StringList(file.begin() + 1, file.begin() + 4));
+  for (std::size_t s = 0; s < read.value.data.size(); ++s) {
+    StringList piece = {"KZ07", file[4], file[5]};
+    for (const std::string& line : SetToLines(read.value.data[s], static_cast<int>(s))) {
+      piece.push_back(line);
+    }
+    WriteLinesAtomic((dir / ("KZ07.B" + std::to_string(s + 1))).string(), piece);
+  }
+  return dir;
+}
+
+TEST(StationCommand, RebuildNeverReplacesAFile) {
+  const auto dir = KZ07Backup("qzv_station_cli_rebuild_kept");
+  const std::string out = (dir / "KZ07.txt").string();
+  WriteLinesAtomic(out, {"the station it was rebuilt from"});
+  WriteLinesAtomic((dir / "KZ071.txt").string(), {"another"});
+  const Outcome r = Station({"rebuild", dir.string(), "-o", out});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  const std::string next = (dir / "KZ072.txt").string();
+  EXPECT_THAT(r.out, HasSubstr("rebuilt " + next));
+  EXPECT_THAT(r.out, HasSubstr(out + " exists and was kept"));
+  EXPECT_EQ(LoadListIfExists(out), StringList{"the station it was rebuilt from"});
+  EXPECT_EQ(LoadListIfExists((dir / "KZ071.txt").string()), StringList{"another"});
+  const StringList rebuilt = LoadListIfExists(next);
+  const StringList file = LoadListIfExists(kClean);
+  ASSERT_EQ(rebuilt.size(), file.size());
+  EXPECT_EQ(StringList(rebuilt.begin(), rebuilt.begin() + 124), StringList(file.begin(), file.begin() + 124));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(StationCommand, RebuildOfAFolderNamedLikeAPieceNamesIt) {
+  const auto dir = KZ07Backup("qzv_station_cli_rebuild_folder");
+  const auto folder = dir / "KZ07.B9";
+  std::filesystem::create_directory(folder);
+  const Outcome r = Station({"rebuild", dir.string()});
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_THAT(r.err, HasSubstr(folder.string()));
+  std::filesystem::remove_all(dir);
+}
+
 TEST(StationCommand, BadInput) {
   struct Case {
     const char* name;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,11 +33,38 @@ std::tm LocalNow();
 // The project directory above a SURVEY, SVYBAK or TRAVNET folder.
 std::string ProjectRootOf(std::string_view folder);
 
-// Writes the lines (each followed by eol) to a temporary file beside path,
+// Writes the lines (each followed by eol) to a new temporary file beside
+// path (an unpredictable name, created exclusively, never through a link),
 // flushes it to disk and renames it over path. Returns an empty text on
-// success, else a message naming the file.
+// success, else a message naming path.
 std::string WriteLinesAtomic(const std::string& path, const StringList& lines, std::string_view eol = "\r\n");
 std::string WriteTextAtomic(const std::string& path, std::string_view text);
+
+// Where a file that must never replace another was written.
+struct NewFileResult {
+  std::string path;   // the name it was given
+  std::string error;  // empty on success
+  bool ok() const { return error.empty(); }
+};
+// Writes text as WriteTextAtomic does, then gives it the first of the names
+// candidate(0), candidate(1) … that is free at that very moment: an existing
+// file, even one that appears while writing, is never replaced. The error
+// names candidate(0), never the temporary file.
+NewFileResult WriteTextNew(std::string_view text, const std::function<std::string(int)>& candidate);
+NewFileResult WriteLinesNew(const StringList& lines, const std::function<std::string(int)>& candidate,
+                            std::string_view eol = "\r\n");
+// Renames from to to unless to exists (a link there counts); 0, or the errno
+// of the failure (EEXIST when to is taken).
+int RenameNoReplace(const std::string& from, const std::string& to);
+// Creates a new folder beside path, under an unpredictable name and open
+// only to this user, for a writer that can only write to a file name.
+// 0 with folder set, or the errno of the failure.
+int CreatePrivateFolderBeside(const std::string& path, std::string& folder);
+// Flushes a file written by someone else's code to the disk: a delayed
+// write error (a full disk) shows here. 0, or the errno of the failure.
+int SyncFileAt(const std::string& path);
+// path with n before its extension (path itself for n = 0): a.txt, a1.txt …
+std::string NumberedFileName(const std::string& path, int n);
 // The smallest free name path, path1, path2 … (number before the extension).
 std::string NextFreeFileName(const std::string& path);
 

@@ -17,7 +17,7 @@ int IndexOfTextInArray(std::string_view key, bool caseSensitive, const TarrStrin
 StringList CopyList(const StringList& list);
 StringList NewFilledList(int count, std::string_view text);
 // The lines of the file (without line ends: CR LF, LF or a lone CR), or an
-// empty list.
+// empty list (also for a folder or a file that cannot be read).
 StringList LoadListIfExists(const std::string& fileName);
 std::string ReadFileLine(const std::string& fileName, int i);
 

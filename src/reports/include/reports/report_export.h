@@ -45,6 +45,7 @@ struct TExportResult {
   std::string path;                   // where the report was written
   std::string error;                  // empty on success
   std::vector<std::string> warnings;  // layout problems met on the way
+  bool saveFailed = false;            // the error is the file's, not the input's
   bool Ok() const { return error.empty(); }
 };
 // The report output of several station files: reads them, builds a workbook
