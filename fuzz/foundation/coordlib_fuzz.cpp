@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the coordinate library reader as the lines of a
-// file, then checks that what was read survives being written and read
-// again unchanged.
+// file, then checks that an update keeps every value it read, and that what
+// was read survives being written and read again unchanged.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,19 +12,17 @@
 
 namespace {
 
+// Lines as the file loader splits them: at LF, CR LF or a lone CR.
 qzv::StringList SplitLines(std::string_view bytes) {
   qzv::StringList lines;
   while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
-    std::string_view line = bytes.substr(0, end);
-    if (line.ends_with('\r')) {
-      line.remove_suffix(1);
-    }
-    lines.emplace_back(line);
+    const std::size_t end = bytes.find_first_of("\r\n");
+    lines.emplace_back(bytes.substr(0, end));
     if (end == std::string_view::npos) {
       break;
     }
-    bytes.remove_prefix(end + 1);
+    const bool crLf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+    bytes.remove_prefix(end + (crLf ? 2 : 1));
   }
   return lines;
 }
@@ -74,6 +72,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const qzv::CoordinateLibrary first = qzv::ParseCoordinateLibrary(SplitLines(bytes), "fuzz");
   if (!first.ok() || first.subNets.empty()) {
     return 0;
+  }
+  // An update keeps every value of the library as it was read and puts the
+  // station after the free points.
+  std::string error;
+  const qzv::StringList updated =
+      qzv::UpdatedLibraryLines(SplitLines(bytes), "fuzz", "FUZZ STATION", {}, error);
+  qzv::TSubNetCoords expected = first.subNets;
+  expected.insert(expected.begin() + 1, {"FUZZ STATION", {}});
+  const qzv::CoordinateLibrary afterUpdate = qzv::ParseCoordinateLibrary(updated, "fuzz");
+  if (!error.empty() || !afterUpdate.ok() || !SameLibrary(expected, afterUpdate.subNets)) {
+    std::abort();
   }
   // Writing rounds the coordinates and tidies the texts once; after that a
   // write and a read must give back exactly the same library.

@@ -1,8 +1,11 @@
-// Task files as they are opened: the sets are grouped and every target line
-// is turned into observation codes and a header again.
+// Task files as they are opened: the strict reader either refuses the lines
+// or takes a task that the writer writes back into lines the reader takes
+// again as the same task; every target line is turned into observation
+// codes and a header again.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -23,19 +26,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lines.emplace_back(text.substr(start, end - start));
     start = end + 1;
   }
-  const qzv::TaskFile task = qzv::TaskFileFromLines(lines);
+  std::string error;
+  const qzv::TaskFile task = qzv::ReadTaskLines(lines, "fuzz.tsk", error);
+  if (!error.empty()) {
+    return 0;
+  }
+  // Round trip: what was taken is written and read back unchanged.
+  std::string again;
+  const qzv::TaskFile reread = qzv::ReadTaskLines(qzv::TaskFileLines(task), "again.tsk", again);
+  if (!again.empty() || reread.stationName != task.stationName || reread.sets != task.sets) {
+    std::abort();
+  }
   qzv::StringList names;
   for (const qzv::TaskSet& set : task.sets) {
-    qzv::TaskGrid rows;
-    for (std::size_t i = 1; i < set.size(); ++i) {
-      const qzv::StringList f = qzv::SplitText(set[i], ",", 4);
-      rows.push_back({f[0], f[1], f[2], f[3]});
-      (void)qzv::ParseObservationCode(f[1]);
-      (void)qzv::NextName(f[0], 1);
+    qzv::TaskGrid rows = qzv::TaskGridOfSet(set);
+    for (const qzv::TaskRow& row : rows) {
+      if (!qzv::TaskRowError(row).empty()) {
+        std::abort();  // the reader took a row the editor refuses
+      }
+      (void)qzv::ParseObservationCode(row.code);
+      (void)qzv::NextName(row.name, 1);
     }
     (void)qzv::ValidateTaskNames(rows, task.stationName);
     (void)qzv::BuildSetFromGrid(rows, task.stationName, names);
   }
-  (void)qzv::TaskFileLines(task);
   return 0;
 }

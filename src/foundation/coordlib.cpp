@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "foundation/files.h"
 #include "foundation/lists.h"
@@ -102,12 +103,39 @@ bool NonEmptyFile(const std::string& path) {
 
 }  // namespace
 
-CoordinateLibrary ParseCoordinateLibrary(const StringList& lines, std::string_view fileName) {
+namespace {
+
+// Whether field reads as exactly the value that writing it with the given
+// decimals would give back: only then may the line be rewritten.
+bool NumberSurvives(std::string_view field, int decimals) {
+  const std::optional<double> value = ParseFiniteNumber(field);
+  // The reader's own conversion must agree too ("1e3" is 1 to it).
+  if (!value || StrToFloatX(field) != *value) {
+    return false;
+  }
+  // Written back, the reader must find the same value (a huge number's
+  // text may be too long for it).
+  const std::string text = FormatNum(12, decimals, *value);
+  const std::optional<double> written = ParseFiniteNumber(text);
+  return written && *written == *value && StrToFloatX(text) == *value;
+}
+
+bool CodeSurvives(std::string_view field, std::uint8_t code) {
+  const std::optional<double> value = ParseFiniteNumber(field);
+  return value && *value == static_cast<double>(code);
+}
+
+// The library in lines; with rewrite, also the lines an update writes for
+// each sub-net: a point line as written by this program when that keeps its
+// values, else the line as it stands, so that nothing in it is lost.
+CoordinateLibrary ParseLines(const StringList& lines, std::string_view fileName,
+                             std::vector<StringList>* rewrite) {
   CoordinateLibrary lib;
   if (!HasHeader(lines)) {
     return lib;
   }
   TSubNetCoords subNets(1);
+  std::vector<StringList> out(1);
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (Trim(line).empty()) {
@@ -119,6 +147,7 @@ CoordinateLibrary ParseCoordinateLibrary(const StringList& lines, std::string_vi
     }
     if (line.find(FieldSeparator) == std::string::npos) {
       subNets.push_back({ToUpperAscii(line), {}});
+      out.push_back(SubNetLines(line, {}));
       continue;
     }
     const std::optional<std::uint8_t> code = CodeFromText(fields[4]);
@@ -133,10 +162,22 @@ CoordinateLibrary ParseCoordinateLibrary(const StringList& lines, std::string_vi
     p.z = StrToFloatX(fields[3]);
     p.code = *code;
     p.note = CutToBytes(fields[5], kPointNoteBytes);
+    const bool survives = NumberSurvives(fields[1], 4) && NumberSurvives(fields[2], 4) &&
+                          NumberSurvives(fields[3], 5) && CodeSurvives(fields[4], *code);
+    out.back().push_back(survives ? PointLine(p) : line);
     subNets.back().points.push_back(std::move(p));
   }
   lib.subNets = std::move(subNets);
+  if (rewrite != nullptr) {
+    *rewrite = std::move(out);
+  }
   return lib;
+}
+
+}  // namespace
+
+CoordinateLibrary ParseCoordinateLibrary(const StringList& lines, std::string_view fileName) {
+  return ParseLines(lines, fileName, nullptr);
 }
 
 CoordinateLibrary ReadCoordinateLibrary(const std::string& path) {
@@ -155,6 +196,30 @@ StringList SubNetLines(std::string_view name, const TGSIPoints& points) {
   return lines;
 }
 
+StringList UpdatedLibraryLines(const StringList& oldLines, std::string_view fileName,
+                               std::string_view stationName, const TGSIPoints& stationPoints,
+                               std::string& error) {
+  error.clear();
+  std::vector<StringList> lib;  // the lines of each old sub-net, entry 0 the free points
+  if (HasHeader(oldLines)) {
+    const CoordinateLibrary read = ParseLines(oldLines, fileName, &lib);
+    if (!read.ok()) {
+      error = read.error;
+      return {};
+    }
+  }
+  StringList lines{HeaderLine()};
+  auto append = [&lines](const StringList& more) { lines.insert(lines.end(), more.begin(), more.end()); };
+  if (!lib.empty()) {
+    append(lib[0]);
+  }
+  append(SubNetLines(stationName, stationPoints));
+  for (std::size_t i = 1; i < lib.size(); ++i) {
+    append(lib[i]);
+  }
+  return lines;
+}
+
 CoordLibUpdate UpdateCoordinateLibrary(const std::string& projectDir, std::string_view stationName,
                                        const TGSIPoints& stationPoints) {
   CoordLibUpdate result;
@@ -166,15 +231,7 @@ CoordLibUpdate UpdateCoordinateLibrary(const std::string& projectDir, std::strin
   const std::string path = JoinPath(projectDir, kCoordLibFileName);
   const StringList oldLines = LoadListIfExists(path);
 
-  TSubNetCoords lib;
-  if (HasHeader(oldLines)) {
-    CoordinateLibrary read = ParseCoordinateLibrary(oldLines, path);
-    if (!read.ok()) {
-      result.error = read.error;
-      return result;
-    }
-    lib = std::move(read.subNets);
-  } else if (NonEmptyFile(path)) {
+  if (!HasHeader(oldLines) && NonEmptyFile(path)) {
     // Not a library this program wrote: keep it aside instead of losing it.
     const std::string backup = FreeBackupName(path);
     std::error_code ec;
@@ -185,15 +242,11 @@ CoordLibUpdate UpdateCoordinateLibrary(const std::string& projectDir, std::strin
     }
     result.backupPath = backup;
   }
-
-  StringList lines{HeaderLine()};
-  auto append = [&lines](const StringList& more) { lines.insert(lines.end(), more.begin(), more.end()); };
-  if (!lib.empty()) {
-    append(SubNetLines(lib[0].name, lib[0].points));
-  }
-  append(SubNetLines(stationName, stationPoints));
-  for (std::size_t i = 1; i < lib.size(); ++i) {
-    append(SubNetLines(lib[i].name, lib[i].points));
+  std::string readError;
+  const StringList lines = UpdatedLibraryLines(oldLines, path, stationName, stationPoints, readError);
+  if (!readError.empty()) {
+    result.error = readError;
+    return result;
   }
 
   const std::string writeError = WriteLinesAtomic(path, lines);

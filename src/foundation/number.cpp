@@ -101,6 +101,25 @@ bool LessNanLast(double a, double b) {
 
 }  // namespace
 
+std::optional<double> ParseFiniteNumber(std::string_view text) {
+  const std::string trimmed = Trim(text);
+  std::string_view digits = trimmed;
+  if (!digits.empty() && digits.front() == '+') {
+    digits.remove_prefix(1);
+  }
+  // from_chars also takes "inf" and "nan": the text must start like a number.
+  const char first = digits.empty() ? '\0' : digits.front();
+  if (!(first == '-' || first == '.' || IsDigit(first))) {
+    return std::nullopt;
+  }
+  double value = 0;
+  const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (ec != std::errc() || ptr != digits.data() + digits.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 double StrToFloatX(std::string_view text, bool leadingOnly) {
   std::string s = Trim(text);
   if (leadingOnly) {

@@ -23,6 +23,8 @@ namespace {
 constexpr double kAtLimitSlack = 1e-6;
 
 // A readings count of the observation code: one digit, "0" when missing.
+// Digit i of the code; directions and zenith readings are 0 or 1 per face
+// (the station file holds no more), distance readings 0 to 9.
 int CodeDigit(const std::string& code, std::size_t i, const std::string& name, int setNumber) {
   if (i >= code.size()) {
     return 0;
@@ -31,6 +33,10 @@ int CodeDigit(const std::string& code, std::size_t i, const std::string& name, i
   if (c < '0' || c > '9') {
     throw std::runtime_error("第" + std::to_string(setNumber) + "测回目标 " + name + " 的观测代码 \"" + code +
                              "\" 不是数字");
+  }
+  if (i < 2 && c > '1') {
+    throw std::runtime_error("第" + std::to_string(setNumber) + "测回目标 " + name + " 的观测代码 \"" + code +
+                             "\" 的方向值和天顶距只能是0或1");
   }
   return c - '0';
 }

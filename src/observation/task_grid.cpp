@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "foundation/number.h"
 #include "foundation/text.h"
+#include "observation/station_name.h"
+#include "station/reading_ranges.h"
 
 namespace qzv {
 
@@ -71,6 +74,36 @@ StringList BuildSetFromGrid(const TaskGrid& rows, const std::string& stationName
   set.insert(set.begin(),
              std::to_string(directions) + "," + std::to_string(zeniths) + "," + std::to_string(distances));
   return set;
+}
+
+std::string TaskRowError(const TaskRow& row) {
+  // The worker takes the name trimmed.
+  const std::string nameError = PointNameError(Trim(row.name));
+  if (!nameError.empty()) {
+    return "点名“" + CutToBytes(row.name, 40) + "”不能使用：" + nameError;
+  }
+  const std::string code = Trim(row.code);
+  const auto digitIn = [&](std::size_t i, char max) { return code[i] >= '0' && code[i] <= max; };
+  const bool codeFits = code.size() <= 3 && (code.size() < 1 || digitIn(0, '1')) &&
+                        (code.size() < 2 || digitIn(1, '1')) && (code.size() < 3 || digitIn(2, '9'));
+  if (!codeFits) {
+    return "观测内容“" + CutToBytes(code, 40) + "”不对：方向值和天顶距各为0或1，距离读数为0到9次";
+  }
+  if (!Trim(row.prismHeight).empty()) {
+    const std::optional<double> height = ParseFiniteNumber(row.prismHeight);
+    if (!height || !kHeightRange.Holds(*height)) {
+      return "棱镜高“" + CutToBytes(row.prismHeight, 40) + "”不是" + FormatNum(0, 0, kHeightRange.min) +
+             "到" + FormatNum(0, 0, kHeightRange.max) + "米之间的数";
+    }
+  }
+  if (!IsValidUtf8(row.prismName) || row.prismName.size() > kMaxPrismNameBytes ||
+      std::any_of(row.prismName.begin(), row.prismName.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 32 || byte == 127 || c == ',';
+      })) {
+    return "棱镜号“" + CutToBytes(row.prismName, 40) + "”不能使用";
+  }
+  return {};
 }
 
 TaskGrid TaskGridOfSet(const StringList& set) {

@@ -180,6 +180,9 @@ void ReadLine(LineReader& r, Scene& s) {
 SceneResult ParseScene(std::string_view text, const std::string& source) {
   SceneResult result;
   result.scene.targets.clear();
+  if (text.starts_with("\xEF\xBB\xBF")) {
+    text.remove_prefix(3);  // byte order mark left by a Windows editor
+  }
   int lineNo = 0;
   for (const std::string& raw : SplitText(text, "\n")) {
     ++lineNo;

@@ -138,6 +138,10 @@ namespace {
 std::optional<std::pair<std::size_t, StringList>> SetLineAfterMarker(const StringList& lines, bool last) {
   std::optional<std::size_t> marker;
   for (std::size_t i = 0; i < lines.size(); ++i) {
+    // The results section begins with "@"; its lines start with target names.
+    if (i > 0 && BeginsWith(FileLine(lines, i), '@')) {
+      break;
+    }
     if (BeginsWith(FileLine(lines, i), '=')) {
       marker = i;
       if (!last) {

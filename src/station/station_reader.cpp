@@ -10,8 +10,10 @@
 #include "dms_math.h"
 #include "field_io.h"
 #include "foundation/angle.h"
+#include "foundation/number.h"
 #include "foundation/text.h"
 #include "station/distances.h"
+#include "station/reading_ranges.h"
 #include "station/station_file.h"
 #include "station/station_time.h"
 #include "station/zeniths.h"
@@ -77,6 +79,27 @@ class StationReader {
     return *v;
   }
 
+  static std::string RangeText(const ReadingRange& range) {
+    return FormatNum(0, 0, range.min) + " to " + FormatNum(0, 0, range.max);
+  }
+
+  double Real(std::size_t line, const std::string& field, const char* what, const ReadingRange& range) const {
+    const double v = Real(line, field, what);
+    if (!range.Holds(v)) {
+      Fail(line, std::string(what) + " " + Quoted(field) + " is outside " + RangeText(range));
+    }
+    return v;
+  }
+
+  float Real32(std::size_t line, const std::string& field, const char* what,
+               const ReadingRange& range) const {
+    const float v = Real32(line, field, what);
+    if (!range.Holds(v)) {
+      Fail(line, std::string(what) + " " + Quoted(field) + " is outside " + RangeText(range));
+    }
+    return v;
+  }
+
   std::int64_t Int(std::size_t line, const std::string& field, const char* what, std::int64_t min,
                    std::int64_t max) const {
     const auto v = ParseIntField(field, min, max);
@@ -89,10 +112,10 @@ class StationReader {
 
   void ReadConstants(std::size_t line) {
     const StringList f = SplitText(Line(line), kFieldSeparatorText, 8);
-    constants_.atmConstant = Real32(line, f[4], "reference constant");
-    constants_.atmPressureFactor = Real32(line, f[5], "refraction coefficient");
-    constants_.additiveConstant = Real32(line, f[6], "additive constant");
-    constants_.scaleConstant = Real32(line, f[7], "scale constant");
+    constants_.atmConstant = Real32(line, f[4], "reference constant", kInstrumentConstantRange);
+    constants_.atmPressureFactor = Real32(line, f[5], "refraction coefficient", kInstrumentConstantRange);
+    constants_.additiveConstant = Real32(line, f[6], "additive constant", kInstrumentConstantRange);
+    constants_.scaleConstant = Real32(line, f[7], "scale constant", kInstrumentConstantRange);
   }
 
   // Reads point-list lines from first on; returns the index of the first
@@ -110,7 +133,11 @@ class StationReader {
       for (const std::string& piece : SplitText(line, kFieldSeparatorText)) {
         const std::size_t colon = piece.find(':');
         if (colon == std::string::npos) {
-          continue;
+          if (Trim(piece).empty()) {
+            continue;
+          }
+          // Not an entry "n:name": the lines are no station file.
+          Fail(i, "point list entry " + Quoted(Trim(piece)) + " is not a number, ':' and a name");
         }
         const std::string number = piece.substr(0, colon);
         const auto expected = static_cast<std::int64_t>(content_.names.size());
@@ -155,9 +182,9 @@ class StationReader {
     }
     Tgeneral1Set set;
     set.setFlag = static_cast<std::uint8_t>(Int(at, f[0], "set flag", 0, 255));
-    set.instHeight = Real32(at, f[1], "instrument height");
-    set.temperature = Real32(at, f[2], "temperature");
-    set.pressure = Real32(at, f[3], "pressure");
+    set.instHeight = Real32(at, f[1], "instrument height", kHeightRange);
+    set.temperature = Real32(at, f[2], "temperature", kTemperatureRange);
+    set.pressure = Real32(at, f[3], "pressure", kPressureRange);
     const auto start = ParseStationDateTime(f[4]);
     if (!start) {
       Fail(at, "start time " + Quoted(f[4]) + " is not a date-time");
@@ -211,27 +238,27 @@ class StationReader {
     t.distCount = static_cast<std::uint8_t>(Int(at, f[3], "distance count", 0, 255));
     const int n = t.ValueCount();
     t.values.assign(2 * n + 1, 0.0);
-    t.values[2 * n] = Real(at, f[4], "prism height");
+    t.values[2 * n] = Real(at, f[4], "prism height", kHeightRange);
     t.prismName = CutToBytes(f[5], kShortTextBytes);
-    t.temperature = Real32(at, f[6], "temperature");
-    t.pressure = Real32(at, f[7], "pressure");
-    t.prismConst = Real(at, f[8], "prism constant");
-    t.prismOffset = Real(at, f[9], "prism offset");
-    t.prismOffsetV = Real(at, f[10], "vertical prism offset");
+    t.temperature = Real32(at, f[6], "temperature", kTemperatureRange);
+    t.pressure = Real32(at, f[7], "pressure", kPressureRange);
+    t.prismConst = Real(at, f[8], "prism constant", kPrismConstantRange);
+    t.prismOffset = Real(at, f[9], "prism offset", kPrismOffsetRange);
+    t.prismOffsetV = Real(at, f[10], "vertical prism offset", kPrismOffsetRange);
 
     std::size_t next = at + 1;
     if (t.dirCount > 0) {
       const StringList v = ValueLine(at, next, 3, "direction");
       t.dirFlag = static_cast<std::uint8_t>(Int(next, v[0], "direction flag", 0, 255));
-      t.values[0] = Real(next, v[1], "face-left direction");
-      t.values[n] = Real(next, v[2], "face-right direction");
+      t.values[0] = Real(next, v[1], "face-left direction", kAngleRange);
+      t.values[n] = Real(next, v[2], "face-right direction", kAngleRange);
       ++next;
     }
     if (t.zenCount > 0) {
       const StringList v = ValueLine(at, next, 3, "zenith");
       t.zenFlag = static_cast<std::uint8_t>(Int(next, v[0], "zenith flag", 0, 255));
-      t.values[t.dirCount] = Real(next, v[1], "face-left zenith distance");
-      t.values[n + t.dirCount] = Real(next, v[2], "face-right zenith distance");
+      t.values[t.dirCount] = Real(next, v[1], "face-left zenith distance", kAngleRange);
+      t.values[n + t.dirCount] = Real(next, v[2], "face-right zenith distance", kAngleRange);
       ++next;
     }
     if (t.distCount > 0) {
@@ -239,8 +266,8 @@ class StationReader {
       t.distFlag = static_cast<std::uint8_t>(Int(next, v[0], "distance flag", 0, 255));
       const int first = t.dirCount + t.zenCount;
       for (int k = 0; k < t.distCount; ++k) {
-        t.values[first + k] = Real(next, v[1 + k], "distance reading");
-        t.values[n + first + k] = Real(next, v[1 + t.distCount + k], "distance reading");
+        t.values[first + k] = Real(next, v[1 + k], "distance reading", kDistanceRange);
+        t.values[n + first + k] = Real(next, v[1 + t.distCount + k], "distance reading", kDistanceRange);
       }
       ++next;
     }

@@ -31,8 +31,9 @@ int PieceNumber(const std::string& fileName) {
   return std::stoi(digits);
 }
 
+// Line 0 of a piece is the station name, whatever it begins with.
 std::size_t FirstSetMarker(const StringList& lines) {
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  for (std::size_t i = 1; i < lines.size(); ++i) {
     if (BeginsWith(LineText(lines[i]), '=')) {
       return i;
     }

@@ -481,6 +481,12 @@ bool TaskPage::ValidateGrid() {
       Warn(this, QStringLiteral("目标%1的棱镜高“%2”不是有效的数").arg(Q(row.name), Q(row.prismHeight)));
       return false;
     }
+    // Only what the station file can hold goes into the task.
+    const std::string rowError = TaskRowError(row);
+    if (!rowError.empty()) {
+      Warn(this, Q(rowError));
+      return false;
+    }
   }
   return true;
 }
@@ -552,8 +558,10 @@ void TaskPage::ClearTask() {
 
 bool TaskPage::OpenTaskFile(const std::string& path) {
   TaskFile file;
-  if (!LoadTaskFile(path, file)) {
-    Warn(this, QStringLiteral("无法读取测回任务文件 %1").arg(Q(path)));
+  std::string error;
+  if (!LoadTaskFile(path, file, error)) {
+    Warn(this, error.empty() ? QStringLiteral("无法读取测回任务文件 %1").arg(Q(path))
+                             : QStringLiteral("无法读取测回任务文件：%1").arg(Q(error)));
     return false;
   }
   // A station name the station files cannot hold is refused here, not

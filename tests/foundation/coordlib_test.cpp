@@ -206,6 +206,33 @@ TEST_F(CoordLibFile, BadCodeAbandonsReadAndUpdate) {
   }
 }
 
+// A point line whose values this program cannot write back unchanged stays
+// in the file as it stands through every update.
+TEST_F(CoordLibFile, LinesThatCannotBeWrittenBackUnchangedAreKeptAsTheyStand) {
+  const std::vector<std::string> kept = {
+      "P1,1e400,2,3,0,",     "P2,0x10,2,3,0,",          "P3,-,2,3,0,",      "P4,nan,2,3,0,",
+      "P5,1,inf,3,0,",       "P6,3381501.99.06,2,3,0,", "P7,1,2,,0,note",   "P8,1.234567,2,3,0,",
+      "P9,1,2,3.1234567,0,", "P11,1,2,3,300,",          "P13,1e304,2,3,0,", "P12,1,2,3,-1,",
+  };
+  for (const std::string& line : kept) {
+    SCOPED_TRACE(line);
+    WriteLines({kHeader, "F1,1,2,3,0,", line, "OLD", line});
+    const CoordLibUpdate u = Update("S1", {Point("T", 1, 1, 1)});
+    ASSERT_TRUE(u.ok) << u.error;
+    const std::vector<std::string> expected = {
+        kHeader, "F1,1.0000,2.0000,3.00000,0,", line, "S1", "T,1.0000,1.0000,1.00000,0,", "OLD", line};
+    EXPECT_EQ(expected, FileLines());
+  }
+}
+
+TEST_F(CoordLibFile, LinesEndingInALoneCarriageReturnAreLines) {
+  WriteRaw(path_, kHeader + "\rS\rP,1,2,3,4,\r");
+  const CoordinateLibrary lib = ReadCoordinateLibrary(path_);
+  ASSERT_TRUE(lib.ok()) << lib.error;
+  ASSERT_EQ(2u, lib.subNets.size());
+  EXPECT_EQ(1u, lib.subNets[1].points.size());
+}
+
 TEST_F(CoordLibFile, FileWithoutHeaderIsKeptAside) {
   const std::string foreign = "some other list\r\nP1,1,2,3,4,\r\n";
   WriteRaw(path_, foreign);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "foundation/number.h"
@@ -162,6 +163,35 @@ TEST(OutliersFromMedian, ListsFarValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(OutliersFromMedian(c.tolerance, c.values), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace qzv
+
+namespace qzv {
+namespace {
+
+TEST(ParseFiniteNumber, TheWholeTextMustBeAFiniteDecimalNumber) {
+  const std::pair<const char*, std::optional<double>> cases[] = {
+      {"1.5", 1.5},
+      {" -12.25 ", -12.25},
+      {"+3", 3.0},
+      {"1e3", 1000.0},
+      {".5", 0.5},
+      {"", {}},
+      {"-", {}},
+      {"nan", {}},
+      {"inf", {}},
+      {"-inf", {}},
+      {"1e400", {}},
+      {"0x10", {}},
+      {"3381501.99.06", {}},
+      {"1.5m", {}},
+      {"1,5", {}},
+  };
+  for (const auto& [text, value] : cases) {
+    EXPECT_EQ(ParseFiniteNumber(text), value) << text;
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "foundation/lists.h"
 #include "foundation/text.h"
@@ -217,6 +218,32 @@ TEST(Lists, FloatsAndLookups) {
   EXPECT_EQ(CopyList(list), list);
   EXPECT_EQ(NewFilledList(2, "0"), (StringList{"0", "0"}));
   EXPECT_TRUE(NewFilledList(0, "0").empty());
+}
+
+}  // namespace
+}  // namespace qzv
+
+namespace qzv {
+namespace {
+
+TEST(IsValidUtf8, WellFormedTextOnly) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},
+      {"ASCII 123", true},
+      {"测站一", true},
+      {"\xF0\x9F\x98\x80", true},  // U+1F600
+      {"\xff", false},
+      {"A\xfe", false},
+      {"\xC0\xAF", false},          // overlong "/"
+      {"\xE0\x80\xAF", false},      // overlong
+      {"\xED\xA0\x80", false},      // surrogate
+      {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
+      {"\xE6\xB5", false},          // cut short
+      {"\x80", false},              // stray continuation byte
+  };
+  for (const auto& [text, valid] : cases) {
+    EXPECT_EQ(IsValidUtf8(text), valid) << text;
+  }
 }
 
 }  // namespace

@@ -105,13 +105,16 @@ TEST(SetTask, ClearingTheTaskAsksFirst) {
   EXPECT_EQ(op.questions, (StringList{"清空当前定义的测回任务吗?", "清空当前定义的测回任务吗?"}));
 }
 
-TEST(TaskFile, GroupsOfFewerThanTwoLinesJoinTheNextGroup) {
-  const TaskFile task = TaskFileFromLines({"STN", "1", "2,0,0", "A,100,1.5,1", "B,100,1.5,1", "2", "0,0,0",
-                                           "C,100,1.5,1", "3", "0,0,0", "4", "D,000,1.5,1"});
+TEST(TaskFile, SetsAreReadInOrderOfTheirNumbers) {
+  std::string error;
+  const TaskFile task = ReadTaskLines({"STN", "1", "2,0,0", "A,100,1.5,1", "B,100,1.5,1", "2", "0,0,0",
+                                       "C,000,1.5,1", "", "3", "0,1,1", "D,011,1.5,1", ""},
+                                      "t.tsk", error);
+  ASSERT_EQ(error, "");
   EXPECT_EQ(task.stationName, "STN");
   ASSERT_EQ(task.sets.size(), 3u);
-  EXPECT_EQ(task.sets[1].size(), 2u);
-  EXPECT_EQ(task.sets[2], (TaskSet{"0,0,0", "D,000,1.5,1"}));
+  EXPECT_EQ(task.sets[1], (TaskSet{"0,0,0", "C,000,1.5,1"}));
+  EXPECT_EQ(task.sets[2], (TaskSet{"0,1,1", "D,011,1.5,1"}));
 }
 
 TEST(TaskFile, AnOpenedTaskReplacesTheListAndStartsThePointNames) {

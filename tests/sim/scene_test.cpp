@@ -43,6 +43,13 @@ TEST(Scene, ErrorsNameFileLineAndWhat) {
   }
 }
 
+TEST(Scene, AByteOrderMarkIsNoPartOfTheFirstLine) {
+  const SceneResult r = ParseScene("\xEF\xBB\xBFmodel TS30\r\ntarget A xyz 1 2 3\r\n", "s.txt");
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.scene.model, "TS30");
+  ASSERT_EQ(r.scene.targets.size(), 1u);
+}
+
 TEST(Scene, PolarAndCoordinateTargetsAgree) {
   const SceneResult r = ParseScene(
       "station 0 0 0\ninstrument-height 0\nrefraction 1\n"

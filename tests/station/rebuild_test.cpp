@@ -99,6 +99,46 @@ TEST_F(RebuildTest, MalformedPieceIsNamed) {
   EXPECT_TRUE(rebuilt.value.empty());
 }
 
+// A piece's first line is the station name whatever it begins with: a name
+// that looks like a set marker is not taken for one.
+TEST(RebuildFromPieces, AStationNameLikeAMarkerIsStillTheName) {
+  const StringList header = {"CONTROL,Leica,TS30,1,0.0,0.0,0.00,0.00", "obs,rec", "晴"};
+  for (const std::string name : {"=A", "@A", "+A", "=1"}) {
+    SCOPED_TRACE(name);
+    const std::vector<BackupPiece> pieces = {
+        {"p1",
+         {name, "1:T", "=1", "0,1.5000,12.00,1013.00,2023-01-01 08:00:00,08:10:00",
+          "+1,1,0,0,1.5000,1,12.00,1013.00,0.00,0.00,0.00", "0,0.00000,180.00000,0.00,0.000000"}},
+    };
+    const auto rebuilt = RebuildStationFromPieces(header, pieces);
+    ASSERT_TRUE(rebuilt.ok()) << rebuilt.error;
+    EXPECT_EQ(rebuilt.value[0], "*" + name);
+    EXPECT_EQ(rebuilt.value[4], "1:T");
+    EXPECT_EQ(rebuilt.value[5], "=1");
+    const auto read = LinesToStation(rebuilt.value, false);
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.value.names, (StringList{name, "T"}));
+    EXPECT_EQ(read.value.data.size(), 1u);
+  }
+}
+
+TEST(RebuildFromPieces, AResultsLineLikeASetMarkerIsNoSet) {
+  const StringList lines = {"*S",
+                            "CONTROL,,,,0,0,0,0",
+                            ",",
+                            "",
+                            "1:=T",
+                            "=1",
+                            "0,1.5000,12.00,1013.00,2023-01-01 08:00:00,08:10:00",
+                            "+1,1,0,0,1.5000,1,12.00,1013.00,0.00,0.00,0.00",
+                            "0,0.00000,180.00000,0.00,0.000000",
+                            "@S",
+                            "=T,0.000000,1,,,,"};
+  const Parsed<double> end = ReadStationEnd(lines);
+  ASSERT_TRUE(end.ok()) << end.error;
+  EXPECT_GT(end.value, 0.0);
+}
+
 TEST(RebuildFromPieces, LastPieceGivesThePointList) {
   const StringList header = {"CONTROL,Leica,TS30,1,0.0,0.0,0.00,0.00", "obs,rec", "晴"};
   const std::vector<BackupPiece> pieces = {

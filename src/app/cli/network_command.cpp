@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/command_registry.h"
+#include "cli/json_text.h"
 #include "foundation/angle.h"
 #include "foundation/lists.h"
 #include "foundation/number.h"
@@ -153,7 +154,7 @@ int Adjust(const std::vector<std::string>& args, std::ostream& out, std::ostream
   net.Adjust();
   const TnetworkResult result = CollectResults(net);
   if (json) {
-    out << ToJson(result).dump(2) << "\n";
+    out << JsonText(ToJson(result)) << "\n";
   } else {
     for (const std::string& line : FormatNetworkReport(result)) {
       out << line << "\n";

@@ -34,6 +34,7 @@
 #include "station/checks.h"
 #include "station/limits.h"
 #include "station/results.h"
+#include "station/station_file.h"
 
 namespace qzv::cli {
 namespace {
@@ -385,8 +386,13 @@ int RunObserve(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kExitUsage;
   }
   TaskFile task;
-  if (!LoadTaskFile(o.task, task) || task.sets.empty()) {
-    err << "qzvc observe: task file \"" << o.task << "\" is missing or holds no set\n";
+  std::string taskError;
+  if (!LoadTaskFile(o.task, task, taskError) || task.sets.empty()) {
+    if (!taskError.empty()) {
+      err << "qzvc observe: task file " << taskError << "\n";
+    } else {
+      err << "qzvc observe: task file \"" << o.task << "\" is missing or holds no set\n";
+    }
     return kExitUsage;
   }
   const std::string station = Trim(o.station.empty() ? task.stationName : o.station);
@@ -541,12 +547,22 @@ int RunObserve(const std::vector<std::string>& args, std::ostream& out, std::ost
   instrument->Disconnect();
 
   out << "\nstation " << station << ": " << doc.data.size() << " set(s) observed\n";
-  for (const std::string& line : StationResultsLines(doc.pointNames, doc.data)) {
+  // The results as the station file holds them (its readings are rounded as
+  // written), so that what is printed is what is stored.
+  const StringList stored =
+      doc.recording.stationSaved ? ReadStationResults(doc.recording.stationFile) : StringList();
+  for (const std::string& line : !stored.empty() ? stored : StationResultsLines(doc.pointNames, doc.data)) {
     out << line << "\n";
+  }
+  int complete = 0;
+  for (const Tgeneral1Set& set : doc.data) {
+    complete += set.setFlag == kFlagDiscarded ? 0 : 1;
   }
   const StationCheck check = CheckStation(doc.data, doc.limits, false, doc.extraLimits);
   out << "check: "
-      << (check.passed() ? "passed" : std::to_string(check.findings.size()) + " value(s) out of tolerance")
+      << (complete == 0    ? std::string("no set to check")
+          : check.passed() ? std::string("passed")
+                           : std::to_string(check.findings.size()) + " value(s) out of tolerance")
       << "\n";
   if (simulated) {
     out << "instrument time " << FormatNum(12, 1, simulated->simulator().InstrumentTimeMs() / 1000)
@@ -557,10 +573,6 @@ int RunObserve(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kExitFindings;
   }
   out << "station file: " << doc.recording.stationFile << "\n";
-  int complete = 0;
-  for (const Tgeneral1Set& set : doc.data) {
-    complete += set.setFlag == kFlagDiscarded ? 0 : 1;
-  }
   const bool allSets = complete >= doc.task.Count();
   if (!allSets) {
     out << "observed " << complete << " of " << doc.task.Count() << " set(s)\n";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/command_registry.h"
+#include "cli/json_text.h"
 #include "cli/preset_options.h"
 #include "station/presets.h"
 
@@ -82,7 +83,7 @@ int RunPresets(const std::vector<std::string>& args, std::ostream& out, std::ost
     for (const TolerancePreset& p : presets) {
       all.push_back(PresetJson(p));
     }
-    out << all.dump(2) << "\n";
+    out << JsonText(all) << "\n";
   } else {
     for (std::size_t i = 0; i < presets.size(); ++i) {
       if (i > 0) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/command_registry.h"
+#include "cli/json_text.h"
 #include "cli/preset_options.h"
 #include "foundation/angle.h"
 #include "foundation/files.h"
@@ -176,7 +177,7 @@ int Results(const Options& o, std::ostream& out, std::ostream& err) {
     }
   }
   if (o.json) {
-    out << all.dump(2) << "\n";
+    out << JsonText(all) << "\n";
   }
   return kExitOk;
 }
@@ -287,14 +288,13 @@ int Check(const Options& o, std::ostream& out, std::ostream& err) {
       findings.push_back(FindingJson(station, f));
     }
     const json preset = o.presetName.empty() ? json(nullptr) : json(o.presetName);
-    out << json{{"file", o.files[0]},
-                {"station", station.names[0]},
-                {"inclusive", o.inclusive},
-                {"preset", preset},
-                {"limits", LimitsJson(o.limits, o.extra)},
-                {"passed", check.passed()},
-                {"findings", findings}}
-               .dump(2)
+    out << JsonText(json{{"file", o.files[0]},
+                         {"station", station.names[0]},
+                         {"inclusive", o.inclusive},
+                         {"preset", preset},
+                         {"limits", LimitsJson(o.limits, o.extra)},
+                         {"passed", check.passed()},
+                         {"findings", findings}})
         << "\n";
   } else {
     PrintFindings(out, o.files[0], station, check, o);
@@ -322,7 +322,7 @@ int Reobs(const Options& o, std::ostream& out, std::ostream& err) {
       }
       sets.push_back({{"set", i + 1}, {"header", tasks[i].empty() ? "" : tasks[i][0]}, {"targets", targets}});
     }
-    out << json{{"file", o.files[0]}, {"station", station.names[0]}, {"sets", sets}}.dump(2) << "\n";
+    out << JsonText(json{{"file", o.files[0]}, {"station", station.names[0]}, {"sets", sets}}) << "\n";
     return kExitOk;
   }
   // The task file: the station name, then each set's number and lines.
@@ -339,6 +339,13 @@ int Reobs(const Options& o, std::ostream& out, std::ostream& err) {
 int Network(const Options& o, std::ostream& out, std::ostream& err) {
   if (o.files.empty()) {
     return Usage(err, "network needs at least one station file");
+  }
+  // Only the results sections are used, but each file must be a station
+  // file that reads: an empty or junk file gives no network text.
+  for (const std::string& file : o.files) {
+    if (!Load(file, err)) {
+      return kExitUsage;
+    }
   }
   const Parsed<StringList> network = NetworkTextFromFiles(o.files);
   if (!network.ok()) {

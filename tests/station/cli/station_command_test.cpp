@@ -204,5 +204,70 @@ TEST(StationCommand, BadInput) {
   }
 }
 
+// Files that are not station files are usage errors naming the file, and
+// text that is not UTF-8 does not stop the JSON output.
+class StationCommandOnFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / "qzv_station_cli_input";
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string File(const std::string& name, const std::string& bytes) const {
+    const std::string path = (dir_ / name).string();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(StationCommandOnFiles, EmptyOrJunkFilesAreUsageErrors) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"empty", "", "no station in the file"},
+      {"junk",
+       std::string("\x7f"
+                   "ELF\x02\x01\n\x00\x00junk\n",
+                   12),
+       "no station in the file"},
+      {"junk with a star line", "\x01\x02\n*x\n\xff\n\n\n?? junk ??\n", "point list entry"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = File("bad.txt", c.bytes);
+    for (const char* sub : {"network", "results", "check"}) {
+      SCOPED_TRACE(sub);
+      const Outcome r = Station({sub, path});
+      EXPECT_EQ(r.code, kExitUsage);
+      EXPECT_THAT(r.err, HasSubstr(path));
+      EXPECT_THAT(r.err, HasSubstr(c.err));
+      EXPECT_EQ(r.out, "");
+    }
+  }
+}
+
+TEST_F(StationCommandOnFiles, JsonOfANameThatIsNotUtf8IsWrittenWithReplacements) {
+  StringList lines = LoadListIfExists(kClean);
+  lines[0] = "*K\xffZ";
+  std::string bytes;
+  for (const std::string& line : lines) {
+    bytes += line + "\r\n";
+  }
+  const std::string path = File("ff.txt", bytes);
+  for (const char* sub : {"results", "check", "reobs"}) {
+    SCOPED_TRACE(sub);
+    const Outcome r = Station({sub, path, "--json"});
+    EXPECT_NE(r.code, kExitUsage) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("\"K\xEF\xBF\xBDZ\""));  // U+FFFD
+  }
+}
+
 }  // namespace
 }  // namespace qzv::cli

@@ -31,6 +31,17 @@ CoordinateLibrary ParseCoordinateLibrary(const StringList& lines, std::string_vi
 // keeps its fields.
 StringList SubNetLines(std::string_view name, const TGSIPoints& points);
 
+// The lines of the library after an update: the header, the free points of
+// oldLines, the station as the newest sub-net, then the older sub-nets. A
+// point line is written anew only when that keeps its coordinates and code;
+// one this program cannot write back unchanged (a number it cannot read, an
+// empty field, more decimals than it writes) is kept as it stands. Lines
+// without the header give a new library. A code that is not a whole number
+// gives error (naming fileName and the line) and no lines.
+StringList UpdatedLibraryLines(const StringList& oldLines, std::string_view fileName,
+                               std::string_view stationName, const TGSIPoints& stationPoints,
+                               std::string& error);
+
 struct CoordLibUpdate {
   bool ok = false;
   std::string error;       // why the file was left unchanged
@@ -38,7 +49,8 @@ struct CoordLibUpdate {
 };
 
 // Rewrites projectDir/COORDLIB.TXT with the station's targets (in its own
-// frame) inserted as the newest sub-net after the free points. The file is
+// frame) inserted as the newest sub-net after the free points (see
+// UpdatedLibraryLines: no old value is ever rewritten as another). The file is
 // written through a temporary file and a rename. A library that cannot be
 // read leaves the file unchanged (ok false); an old file without the header
 // line is first copied to COORDLIB.TXT.bak (.bak1, .bak2 … when taken).

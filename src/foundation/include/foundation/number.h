@@ -3,6 +3,7 @@
 // median screening of distance readings.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ namespace qzv {
 // The longest leading decimal number of the trimmed text; 0 when there is
 // none or the text is longer than 255 characters. Never fails.
 double StrToFloatX(std::string_view text, bool leadingOnly = false);
+// The whole trimmed text as a finite decimal number ("-12.5", "3e2"), or
+// nothing: no "inf", "nan", hexadecimal, empty text or trailing characters.
+std::optional<double> ParseFiniteNumber(std::string_view text);
 // The leading run of decimal digits as an integer; 0 without one.
 std::int32_t StrToIntX(std::string_view text);
 // width ≠ 0: fixed notation with `decimals` decimals, never padded.

@@ -52,6 +52,9 @@ std::string IncrementName(std::string_view name, int delta);
 // character; the display width (CJK characters count two columns).
 std::string CutToBytes(std::string_view text, std::size_t maxBytes);
 int DisplayWidth(std::string_view text);
+// Whether text is well-formed UTF-8 (no stray, overlong or surrogate
+// sequences and nothing beyond U+10FFFF).
+bool IsValidUtf8(std::string_view text);
 std::string Trim(std::string_view text);  // characters of code 0 to 32 at both ends
 std::string ToUpperAscii(std::string_view text);
 

@@ -3,6 +3,7 @@
 // its lines.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "observation/set_task.h"
@@ -15,12 +16,20 @@ struct TaskFile {
 };
 
 StringList TaskFileLines(const TaskFile& task);
-TaskFile TaskFileFromLines(const StringList& lines);
+// The task in the lines of a task file. Only what a station file can hold is
+// taken: the set numbers 1, 2, … in order, each followed by its header
+// "N,Z,D" and at least one target line "name,code,prism height,prism name"
+// that TaskRowError accepts; blank lines between sets are skipped. The first
+// fault gives an empty task and error "source: line n: why".
+TaskFile ReadTaskLines(const StringList& lines, std::string_view source, std::string& error);
 
 // Writes through a temporary file and a rename; returns an error message or
-// the empty text.
+// the empty text. A task ReadTaskLines would refuse is not written (the
+// message says why).
 std::string SaveTaskFile(const std::string& path, const TaskFile& task);
-// A missing file gives no value.
+// False, with task unchanged, when the file is missing or cannot be read
+// (error then names the file and the line).
+bool LoadTaskFile(const std::string& path, TaskFile& task, std::string& error);
 bool LoadTaskFile(const std::string& path, TaskFile& task);
 // Takes an opened task file over: its sets replace the task list (the first
 // becomes current), and its station name becomes the station name and the

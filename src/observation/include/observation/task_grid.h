@@ -35,6 +35,14 @@ std::string EditorCode(bool direction, bool zenithAndDistance, int readings);
 // pointNames and every new target name is appended to it.
 StringList BuildSetFromGrid(const TaskGrid& rows, const std::string& stationName, StringList& pointNames);
 
+// Why a row cannot go into a task (its name, code, prism height or prism
+// name is something the station file cannot hold), or the empty text. A
+// code is empty or up to three digits: directions 0 or 1, zenith readings
+// 0 or 1, distance readings 0 to 9 per face; a prism height is empty (0) or
+// a number within the heights of station files.
+std::string TaskRowError(const TaskRow& row);
+inline constexpr std::size_t kMaxPrismNameBytes = 255;
+
 // The rows of a set as the grid shows it: one per target line, its four
 // fields split at ",".
 TaskGrid TaskGridOfSet(const StringList& set);
