@@ -21,6 +21,7 @@
 #include "ui/message_box.h"
 #include "ui/path_page.h"
 #include "ui/settings_files.h"
+#include "ui/station_check.h"
 #include "ui/station_page.h"
 #include "ui/task_page.h"
 
@@ -70,6 +71,7 @@ TcircleMeasForm::TcircleMeasForm(QWidget* parent) : QMainWindow(parent) {
   tabs_->tabBar()->setFont(tabFont);
   settingsTabs_->tabBar()->setFont(tabFont);
   setCentralWidget(tabs_);
+  SetMainTab(QStringLiteral("数据"), new StationCheckBar(*state_));
 
   measurePage_->startRefusal = [this] { return StartRefusal(); };
   connect(measurePage_, &MeasurePage::captionChanged, this, &QMainWindow::setWindowTitle);

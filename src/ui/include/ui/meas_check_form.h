@@ -66,6 +66,7 @@ class Tmeaschk_frm : public QDialog {
 
   MeasCheckOutcome Outcome() const;
   const CheckFormModel& model() const { return model_; }
+  const MeasCheckRequest& request() const { return request_; }
   // The file dialogs ("打开", "另存"); tests answer them instead.
   std::function<QString(bool save)> chooseFile;
 
