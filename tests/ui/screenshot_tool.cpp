@@ -1,6 +1,6 @@
 // Screenshots of the windows for the README: a demo project observed with
 // the built-in simulator, each page shown as a crew sees it.
-//   qzv_screenshots OUTDIR DEMO_TASK
+//   qzv_screenshots OUTDIR DEMO_TASK [STATION_FILE]
 // scripts/screenshots.sh runs it under Xvfb.
 
 #include <QAbstractButton>
@@ -19,6 +19,8 @@
 #include "observation/worker.h"
 #include "ui/circle_meas_form.h"
 #include "ui/main_state.h"
+#include "ui/meas_check_form.h"
+#include "ui/settings_files.h"
 #include "ui/message_box.h"
 #include "ui/station_page.h"
 
@@ -60,7 +62,7 @@ void ShowSettingsPage(TcircleMeasForm& form, const char* page) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: qzv_screenshots OUTDIR DEMO_TASK\n");
+    std::fprintf(stderr, "usage: qzv_screenshots OUTDIR DEMO_TASK [STATION_FILE]\n");
     return 2;
   }
   outDir = QString::fromLocal8Bit(argv[1]);
@@ -110,6 +112,27 @@ int main(int argc, char** argv) {
   Shot(form, "measure-paused");
   form.state().Worker()->End();
   WaitFor([&] { return !form.state().Running(); }, 60000);
+
+  // The station data check form on a stored station with outliers.
+  if (argc > 3) {
+    MeasCheckRequest request;
+    request.lines = ReadTextLines(argv[3]).value_or(qzv::StringList{});
+    request.limits = form.state().doc.limits;
+    request.fileName = argv[3];
+    Tmeaschk_frm check(request, &form);
+    check.resize(1024, 600);
+    check.show();
+    auto* pages = check.findChild<QTabWidget*>("PageControl1");
+    check.findChild<QTabWidget*>("PageControl2")->setCurrentIndex(2);  // 测回方向
+    const char* names[] = {"check-directions", "check-zenith", "check-raw", "check-text"};
+    for (int page = 0; page < 4; ++page) {
+      pages->setCurrentIndex(page);
+      if (page == 3)
+        check.findChild<QAbstractButton*>("Button2")->click();  // the legend
+      Shot(check, names[page]);
+    }
+    check.hide();
+  }
   form.close();
   ClearMessageAnswerer();
   return 0;
