@@ -45,10 +45,9 @@ MainState::~MainState() {
     // crash path): the worker's last steps run on this thread, so events
     // are served until it has let go.
     worker_->End();
-    // Serving events may let the worker go (its run ended) meanwhile.
-    while (worker_ && !worker_->Finished())
+    // Its last step reports the end of the run, which lets it go.
+    while (worker_)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    worker_.reset();
   }
   if (instrument_)
     instrument_->Disconnect();
@@ -240,7 +239,8 @@ void MainState::WatchWorker() {
     if (!worker_)
       return;
     if (worker_->Finished()) {
-      ReleaseWorker();
+      // Its last step (RunEnded) still needs this thread: the worker is let
+      // go when that step has run, never while it waits for it.
       return;
     }
     const bool held = worker_->Held();
