@@ -6,4 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh dev qzv_screenshots
 mkdir -p docs/screenshots
-xvfb-run -a -s "-screen 0 1024x768x24" build/dev/tests/ui/qzv_screenshots docs/screenshots demo/DEMO.tsk demo/network/NET.txt
+xvfb-run -a -s "-screen 0 1024x768x24" build/dev/tests/ui/qzv_screenshots docs/screenshots demo/DEMO.tsk \
+  demo/network/NET.txt tests/station/data/KZ07_outliers.txt

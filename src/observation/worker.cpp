@@ -30,9 +30,14 @@ constexpr auto kHoldPoll = std::chrono::milliseconds(500);
 
 // Re-observation sets made in a check form wait in pendingSets (those of
 // the 2C view of a set too) until a confirmed check form lets them be
-// appended; the latest form's confirmation counts.
+// appended; the latest form's confirmation counts. Sets of a form whose
+// "添加补测任务" was left clear are dropped: no set is observed that its
+// form did not confirm.
 void KeepCheckFormSets(SupplementaryState& state, CheckFormResult form) {
   state.confirmed = form.confirmed;
+  if (!form.confirmed) {
+    return;
+  }
   for (StringList& set : form.pendingSets) {
     state.pendingSets.push_back(std::move(set));
   }

@@ -22,6 +22,7 @@
 #include "ui/net_shape_page.h"
 #include "ui/settings_files.h"
 #include "ui/station_actions.h"
+#include "ui/station_check.h"
 
 namespace qzv::ui {
 
@@ -72,16 +73,18 @@ DataPage::DataPage(MainState& state, QWidget* parent) : QWidget(parent), state_(
   panelLayout->setContentsMargins(0, 0, 0, 0);
   columnsSpin_ = MakeSpin(panel_, "UpDown1", 1, 8, kDefaultColumns);
   columnsSpin_->setPrefix(QStringLiteral("列数 "));
-  checkButton_ = MakeButton(panel_, "Button15", QStringLiteral("测站检查"));
-  MarkNotYetAvailable(checkButton_, QStringLiteral("测站检查窗口尚未提供"));
-  otherStationsBox_ = MakeCheckBox(panel_, "CheckBox8", QStringLiteral("其它测站"), false);
+  checkBar_ = new StationCheckBar(state_, panel_);
+  // "其它测站" checks the station file selected in the list.
+  checkBar_->selectedStationFile = [this] {
+    QListWidgetItem* item = stationList_->currentItem();
+    return item ? JoinPath(SurveyDir(), S(item->text())) : std::string();
+  };
   excludeFlaggedBox_ = MakeCheckBox(panel_, "CheckBox6", QStringLiteral("不取标记数据"), true);
   zeroButton_ = MakeButton(panel_, "Button8", QStringLiteral("方向置零"),
                            QStringLiteral("以所选目标的方向值和高差为零显示预览"));
   manualSaveButton_ = MakeButton(panel_, "Button23", QStringLiteral("手动存盘"));
   panelLayout->addWidget(columnsSpin_, 0, 0);
-  panelLayout->addWidget(checkButton_, 0, 1);
-  panelLayout->addWidget(otherStationsBox_, 0, 2);
+  panelLayout->addWidget(checkBar_, 0, 1, 1, 2);
   panelLayout->addWidget(excludeFlaggedBox_, 0, 3);
   panelLayout->addWidget(zeroButton_, 1, 0);
   panelLayout->addWidget(manualSaveButton_, 1, 1);
@@ -154,11 +157,11 @@ std::string DataPage::SurveyDir() const {
 }
 
 bool DataPage::OtherStations() const {
-  return otherStationsBox_->isChecked();
+  return checkBar_->OtherStation();
 }
 
 void DataPage::SetOtherStations(bool on) {
-  otherStationsBox_->setChecked(on);
+  checkBar_->SetOtherStation(on);
 }
 
 void DataPage::EnableControls() {

@@ -1,6 +1,6 @@
 // Screenshots of the windows for the README: a demo project observed with
 // the built-in simulator, each page shown as a crew sees it.
-//   qzv_screenshots OUTDIR DEMO_TASK [DEMO_NETWORK]
+//   qzv_screenshots OUTDIR DEMO_TASK [DEMO_NETWORK [STATION_FILE]]
 // scripts/screenshots.sh runs it under Xvfb.
 
 #include <QAbstractButton>
@@ -29,9 +29,11 @@
 #include "ui/data_page.h"
 #include "ui/instrument_form.h"
 #include "ui/main_state.h"
+#include "ui/meas_check_form.h"
 #include "ui/message_box.h"
 #include "ui/net_form.h"
 #include "ui/net_shape_page.h"
+#include "ui/settings_files.h"
 #include "ui/station_page.h"
 
 using namespace qzv::ui;
@@ -124,7 +126,7 @@ void ShowNetworkForm(const QString& file) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: qzv_screenshots OUTDIR DEMO_TASK\n");
+    std::fprintf(stderr, "usage: qzv_screenshots OUTDIR DEMO_TASK [STATION_FILE]\n");
     return 2;
   }
   outDir = QString::fromLocal8Bit(argv[1]);
@@ -213,6 +215,26 @@ int main(int argc, char** argv) {
   Shot(form, "data-net-shape");
   if (argc > 3)
     ShowNetworkForm(QString::fromLocal8Bit(argv[3]));
+  // The station data check form on a stored station with outliers.
+  if (argc > 4) {
+    MeasCheckRequest request;
+    request.lines = ReadTextLines(argv[4]).value_or(qzv::StringList{});
+    request.limits = form.state().doc.limits;
+    request.fileName = argv[4];
+    Tmeaschk_frm check(request, &form);
+    check.resize(1024, 600);
+    check.show();
+    auto* pages = check.findChild<QTabWidget*>("PageControl1");
+    check.findChild<QTabWidget*>("PageControl2")->setCurrentIndex(2);  // 测回方向
+    const char* names[] = {"check-directions", "check-zenith", "check-raw", "check-text"};
+    for (int page = 0; page < 4; ++page) {
+      pages->setCurrentIndex(page);
+      if (page == 3)
+        check.findChild<QAbstractButton*>("Button2")->click();  // the legend
+      Shot(check, names[page]);
+    }
+    check.hide();
+  }
   form.close();
   ClearMessageAnswerer();
   return 0;

@@ -21,6 +21,7 @@ namespace qzv::ui {
 
 class MainState;
 class NetShapePage;
+class StationCheckBar;
 
 class DataPage : public QWidget {
   Q_OBJECT
@@ -61,8 +62,7 @@ class DataPage : public QWidget {
   QLabel* countLabel_ = nullptr;             // Label4
   QLabel* selectionLabel_ = nullptr;         // Label16
   QSpinBox* columnsSpin_ = nullptr;          // UpDown1
-  QPushButton* checkButton_ = nullptr;       // Button15
-  QCheckBox* otherStationsBox_ = nullptr;    // CheckBox8
+  StationCheckBar* checkBar_ = nullptr;      // Button15, CheckBox8
   QCheckBox* excludeFlaggedBox_ = nullptr;   // CheckBox6
   QCheckBox* previewBox_ = nullptr;          // CheckBox18
   QPushButton* zeroButton_ = nullptr;        // Button8
