@@ -14,6 +14,7 @@
 #include "sim/sim_operator.h"
 #include "sim/simulator.h"
 #include "ui/settings_files.h"
+#include "ui/station_check.h"
 
 namespace qzv::ui {
 
@@ -31,6 +32,7 @@ MainState::MainState(QWidget* window) : host(window), window_(window), prompts_(
   host.aimTarget = [this](const std::string& target, bool faceLeft) {
     AimSimulatedTelescope(target, faceLeft);
   };
+  host.checkForm = OpenWorkerCheckForm;
   LoadInstrumentSettings();
 }
 
@@ -43,9 +45,9 @@ MainState::~MainState() {
     // crash path): the worker's last steps run on this thread, so events
     // are served until it has let go.
     worker_->End();
-    while (!worker_->Finished())
+    // Its last step reports the end of the run, which lets it go.
+    while (worker_)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    worker_.reset();
   }
   if (instrument_)
     instrument_->Disconnect();
