@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "foundation/angle.h"
 #include "foundation/number.h"
@@ -128,6 +130,46 @@ TEST(ApproximateCoordinates, HintChoosesTheLeftSide) {
   ASSERT_EQ(net.ApproximateCoordinates(), 0);
   EXPECT_NEAR(net.coordinates[0], 150, 1e-6);
   EXPECT_NEAR(net.coordinates[1], -200, 1e-6);
+}
+
+// A strip of stations 40 m apart, each observing its two neighbours on each
+// side: placed points stand close together, so orienting by their
+// coordinates instead of carrying the orientation on would double the error
+// every other station.
+TsyntheticNetwork Strip(int count, bool fromTheFarEnd) {
+  TsyntheticNetwork truth;
+  for (int i = 0; i < count; ++i) {
+    truth.points.push_back({"P" + std::to_string(i), 40.0 * i, 3.0 * (i % 2 == 0 ? -1 : 1)});
+  }
+  truth.known = {"P0", "P1"};
+  for (int n = 0; n < count; ++n) {
+    const int i = fromTheFarEnd ? count - 1 - n : n;
+    testing::TsyntheticStation station{"P" + std::to_string(i), {}};
+    for (int j = std::max(0, i - 2); j <= std::min(count - 1, i + 2); ++j) {
+      if (j != i) {
+        station.targets.push_back("P" + std::to_string(j));
+      }
+    }
+    truth.stations.push_back(station);
+  }
+  return truth;
+}
+
+TEST(ApproximateCoordinates, LongStripKeepsTheTraverseAccuracy) {
+  for (const bool fromTheFarEnd : {false, true}) {
+    SCOPED_TRACE(fromTheFarEnd ? "stations listed from the far end" : "stations listed from the known end");
+    const TsyntheticNetwork truth = Strip(300, fromTheFarEnd);
+    TplaneNetAdjust net(truth.Text());
+    net.PrepareNames();
+    net.ParseObservations();
+    ASSERT_EQ(net.ApproximateCoordinates(), 0);
+    for (int p = 0; p < net.unknownPoints; ++p) {
+      const testing::TtruePoint& point = truth.Point(net.names[p]);
+      SCOPED_TRACE(point.name);
+      EXPECT_NEAR(net.coordinates[2 * p], point.x, 1e-3);
+      EXPECT_NEAR(net.coordinates[2 * p + 1], point.y, 1e-3);
+    }
+  }
 }
 
 }  // namespace
