@@ -49,5 +49,22 @@ TEST(NumberOptions, EveryNumericOptionIsReadWholeWithinItsRange) {
   }
 }
 
+// Settings texts of the instrument are checked before any port is opened.
+TEST(NumberOptions, InstrumentSettingsOutsideTheirRangeExitTwo) {
+  const std::vector<OptionCase> cases = {
+      {{"instrument", "--port", "sim", "--inst", "Leica,TS30,1,2,0,1e308,3000,1000", "distance"}, "scale"},
+      {{"instrument", "--port", "sim", "--comm", "COM2,0,8,0,1,5", "angles"}, "baud rate"},
+      {{"observe", "--project", "p", "--task", "t.tsk", "--sim", "demo", "--inst",
+        "Leica,TS30,1,2,abc,0,3000,1000"},
+       "additive"},
+  };
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(c.option);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommandLine(c.args, out, err, "test"), kExitUsage);
+    EXPECT_THAT(err.str(), HasSubstr(c.option));
+  }
+}
+
 }  // namespace
 }  // namespace qzv::cli

@@ -302,8 +302,14 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o, bool&
       o.port = v;
     } else if (a == "--comm") {
       o.comm = v;
+      if (const std::string problem = ParseCommSettings(v).error; !problem.empty()) {
+        return problem;
+      }
     } else if (a == "--inst") {
       o.inst = v;
+      if (const std::string problem = ParseInstrumentSettings(v).error; !problem.empty()) {
+        return problem;
+      }
     } else if (a == "--grade") {
       o.limits.grade = v;
     } else if (a == "--preset") {
@@ -440,8 +446,8 @@ int RunObserve(const std::vector<std::string>& args, std::ostream& out, std::ost
   ConsoleHost host(out, o.accept);
   InstrumentSettings inst = ParseInstrumentSettings(o.inst.empty() ? kDefaultInstrumentSettings : o.inst);
   CommSettingsResult comm = ParseCommSettings(o.comm.empty() ? kDefaultCommSettings : o.comm);
-  if (!comm.error.empty()) {
-    err << "qzvc observe: " << comm.error << "\n";
+  if (!comm.error.empty() || !inst.error.empty()) {
+    err << "qzvc observe: " << (comm.error.empty() ? inst.error : comm.error) << "\n";
     return kExitUsage;
   }
   std::unique_ptr<sim::InProcessSimulator> simulated;
