@@ -132,33 +132,13 @@ TEST(ApproximateCoordinates, HintChoosesTheLeftSide) {
   EXPECT_NEAR(net.coordinates[1], -200, 1e-6);
 }
 
-// A strip of stations 40 m apart, each observing its two neighbours on each
-// side: placed points stand close together, so orienting by their
+// Placed points of a strip stand close together, so orienting by their
 // coordinates instead of carrying the orientation on would double the error
 // every other station.
-TsyntheticNetwork Strip(int count, bool fromTheFarEnd) {
-  TsyntheticNetwork truth;
-  for (int i = 0; i < count; ++i) {
-    truth.points.push_back({"P" + std::to_string(i), 40.0 * i, 3.0 * (i % 2 == 0 ? -1 : 1)});
-  }
-  truth.known = {"P0", "P1"};
-  for (int n = 0; n < count; ++n) {
-    const int i = fromTheFarEnd ? count - 1 - n : n;
-    testing::TsyntheticStation station{"P" + std::to_string(i), {}};
-    for (int j = std::max(0, i - 2); j <= std::min(count - 1, i + 2); ++j) {
-      if (j != i) {
-        station.targets.push_back("P" + std::to_string(j));
-      }
-    }
-    truth.stations.push_back(station);
-  }
-  return truth;
-}
-
 TEST(ApproximateCoordinates, LongStripKeepsTheTraverseAccuracy) {
   for (const bool fromTheFarEnd : {false, true}) {
     SCOPED_TRACE(fromTheFarEnd ? "stations listed from the far end" : "stations listed from the known end");
-    const TsyntheticNetwork truth = Strip(300, fromTheFarEnd);
+    const TsyntheticNetwork truth = testing::Strip(300, fromTheFarEnd);
     TplaneNetAdjust net(truth.Text());
     net.PrepareNames();
     net.ParseObservations();
