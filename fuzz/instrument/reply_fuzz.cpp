@@ -1,7 +1,9 @@
 // Arbitrary bytes from the line: the reply reader of the exchange (bytes
 // arriving in pieces, with or without a terminator), both reply parsers,
-// and the settings texts and files.
+// the measuring operations (no reading from implausible, non-finite or
+// foreign replies), and the settings texts and files.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -74,6 +76,18 @@ std::deque<std::string> Pieces(const std::string& bytes) {
   return pieces;
 }
 
+// A reading taken is a plausible one: finite angles within a turn and a
+// distance within reach, whatever the bytes were.
+void CheckAngles(const qzv::TTheodoliteServer& driver) {
+  const double hz = driver.LastHz();
+  const double v = driver.LastV();
+  const double d = driver.LastSlopeDistance(false);
+  if (!std::isfinite(hz) || !std::isfinite(v) || hz < 0 || hz > 360 || v < 0 || v > 360 ||
+      !std::isfinite(d) || d < 0 || d > qzv::kMaxReadingDistance) {
+    __builtin_trap();
+  }
+}
+
 template <typename Driver>
 void Exchange(const std::string& bytes) {
   StepClock clock;
@@ -85,6 +99,14 @@ void Exchange(const std::string& bytes) {
   driver.LastHz();
   driver.LastV();
   driver.LastSlopeDistanceText(true);
+  // The measuring operations read what is left of the bytes.
+  if (driver.MeasureAngles()) {
+    CheckAngles(driver);
+  }
+  const double d = driver.GetSlopeDistance();
+  if (!std::isfinite(d) || (d > 0 && d > 2 * qzv::kMaxReadingDistance)) {
+    __builtin_trap();
+  }
 }
 
 }  // namespace

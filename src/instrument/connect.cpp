@@ -1,11 +1,13 @@
 #include "instrument/connect.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/number.h"
 #include "foundation/text.h"
 #include "instrument/leica_tps.h"
 #include "instrument/sokkia_set.h"
+#include "instrument/strict_number.h"
 
 namespace qzv {
 
@@ -20,18 +22,50 @@ bool Contains(const StringList& list, const std::string& s) {
 
 }  // namespace
 
+namespace {
+
+// Field `name` of the instrument settings: empty keeps value; else a plain
+// number within [lo, hi], or the error is set (the first one is kept).
+void ReadSetting(const std::string& field, const char* name, double lo, double hi, double& value,
+                 std::string& error) {
+  const std::string t = Trim(field);
+  if (t.empty()) {
+    return;
+  }
+  double v = 0;
+  if (!ReadWholeNumber(t, v) || v < lo || v > hi) {
+    if (error.empty()) {
+      error = std::string("instrument settings: ") + name + " \"" + t + "\" is not a number from " +
+              FormatNum(0, 0, lo) + " to " + FormatNum(0, 0, hi);
+    }
+    return;
+  }
+  value = v;
+}
+
+}  // namespace
+
 InstrumentSettings ParseInstrumentSettings(std::string_view text) {
   const StringList f = SplitTextAuto(text, 8);
   InstrumentSettings s;
   s.params.maker = Trim(f[0]);
   s.params.model = Trim(f[1]);
   s.params.serialNo = Trim(f[2]);
-  const std::int32_t mode = StrToIntX(f[3]);
-  s.params.mode = static_cast<std::uint8_t>(std::clamp(mode, 0, 2));
-  s.params.additive = StrToFloatX(f[4]);
-  s.params.scale = StrToFloatX(f[5]);
-  s.distanceWait = std::max(StrToIntX(f[6]), 500);
-  s.turnTime = std::max(StrToIntX(f[7]), 1000);
+  constexpr double kLongestWait = 600000;  // ms
+  double mode = 0;
+  double distanceWait = 0;
+  double turnTime = 0;
+  ReadSetting(f[3], "measuring mode", 0, 2, mode, s.error);
+  if (mode != std::floor(mode) && s.error.empty()) {
+    s.error = "instrument settings: measuring mode \"" + Trim(f[3]) + "\" is not 0, 1 or 2";
+  }
+  ReadSetting(f[4], "additive constant (mm)", -1000, 1000, s.params.additive, s.error);
+  ReadSetting(f[5], "scale (ppm)", -1000, 1000, s.params.scale, s.error);
+  ReadSetting(f[6], "distance wait (ms)", 0, kLongestWait, distanceWait, s.error);
+  ReadSetting(f[7], "turn time (ms)", 0, kLongestWait, turnTime, s.error);
+  s.params.mode = static_cast<std::uint8_t>(std::clamp(static_cast<int>(mode), 0, 2));
+  s.distanceWait = std::max(static_cast<std::int32_t>(distanceWait), 500);
+  s.turnTime = std::max(static_cast<std::int32_t>(turnTime), 1000);
   return s;
 }
 

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace qzv {
 
@@ -153,6 +155,11 @@ bool BaudConstant(int baud, speed_t& speed) {
 
 }  // namespace
 
+bool SupportedBaudRate(int baud) {
+  speed_t speed = B0;
+  return BaudConstant(baud, speed);
+}
+
 std::unique_ptr<FdPort> OpenSerialDevice(const std::string& name, int baud, int byteSize, int parity,
                                          std::string& err) {
   err.clear();
@@ -166,10 +173,18 @@ std::unique_ptr<FdPort> OpenSerialDevice(const std::string& name, int baud, int 
   port->ClaimExclusive();
   termios tio{};
   speed_t speed = B0;
-  const bool settingsValid =
-      (byteSize == 7 || byteSize == 8) && parity >= 0 && parity <= 2 && BaudConstant(baud, speed);
-  if (!settingsValid || tcgetattr(fd, &tio) != 0) {
-    err = "SetCommState Error!";
+  std::string reason;
+  if (byteSize != 7 && byteSize != 8) {
+    reason = "data bits " + std::to_string(byteSize) + " (7 or 8)";
+  } else if (parity < 0 || parity > 2) {
+    reason = "parity " + std::to_string(parity) + " (0 none, 1 odd, 2 even)";
+  } else if (!BaudConstant(baud, speed)) {
+    reason = "baud rate " + std::to_string(baud) + " is not supported";
+  } else if (tcgetattr(fd, &tio) != 0) {
+    reason = name + ": " + std::strerror(errno);
+  }
+  if (!reason.empty()) {
+    err = "SetCommState Error! " + reason;
     port->Close();
     return nullptr;
   }
@@ -194,7 +209,7 @@ std::unique_ptr<FdPort> OpenSerialDevice(const std::string& name, int baud, int 
   cfsetispeed(&tio, speed);
   cfsetospeed(&tio, speed);
   if (tcsetattr(fd, TCSANOW, &tio) != 0) {
-    err = "SetCommState Error!";
+    err = "SetCommState Error! " + name + ": " + std::strerror(errno);
     port->Close();
     return nullptr;
   }

@@ -27,6 +27,18 @@ std::string GeoComLength(double metres) {
   return FormatNum(12, 4, metres);
 }
 
+namespace {
+
+// A whole number of at most 9 digits, or -1.
+std::int32_t WholeNumber(std::string_view text) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    return -1;
+  }
+  return StrToIntX(text);
+}
+
+}  // namespace
+
 GeoComReply ParseGeoComReply(std::string_view reply) {
   GeoComReply result;
   if (reply.empty()) {
@@ -34,15 +46,23 @@ GeoComReply ParseGeoComReply(std::string_view reply) {
   }
   result.empty = false;
   const std::size_t start = reply.find("%R1P,");
-  std::string_view text = start == std::string_view::npos ? reply : reply.substr(start);
-  if (start != std::string_view::npos) {
-    // A notification line may follow the reply in the same read.
-    text = text.substr(0, text.find_first_of("\r\n"));
+  if (start == std::string_view::npos) {
+    return result;  // bytes that are no reply of the protocol
   }
+  // A notification line may follow the reply in the same read.
+  std::string_view text = reply.substr(start + 5);
+  text = text.substr(0, text.find_first_of("\r\n"));
   const std::size_t colon = text.find(':');
-  if (colon != std::string_view::npos) {
-    text.remove_prefix(colon + 1);
+  const std::size_t comma = text.find(',');
+  if (colon == std::string_view::npos || comma == std::string_view::npos || comma > colon ||
+      WholeNumber(Trim(text.substr(0, comma))) < 0) {
+    return result;
   }
+  result.transactionId = WholeNumber(Trim(text.substr(comma + 1, colon - comma - 1)));
+  if (result.transactionId < 0) {
+    return result;
+  }
+  text.remove_prefix(colon + 1);
   result.values = SplitText(text, ",");
   if (!result.values.empty()) {
     const std::string first = Trim(result.values.front());
@@ -53,6 +73,17 @@ GeoComReply ParseGeoComReply(std::string_view reply) {
     result.values.erase(result.values.begin());
   }
   return result;
+}
+
+std::int32_t GeoComTransactionId(std::string_view request) {
+  const std::size_t start = request.find("%R1Q,");
+  if (start == std::string_view::npos) {
+    return -1;
+  }
+  std::string_view head = request.substr(start + 5);
+  head = head.substr(0, head.find(':'));
+  const std::size_t comma = head.find(',');
+  return comma == std::string_view::npos ? 0 : WholeNumber(Trim(head.substr(comma + 1)));
 }
 
 bool GeoComReplyComplete(std::string_view acc, std::string_view terminator) {

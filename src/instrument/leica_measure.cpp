@@ -18,9 +18,18 @@ TLeicaTPS1000::TLeicaTPS1000(std::string name, bool canMeasureArg, std::int32_t 
 void TLeicaTPS1000::ParseReply() {
   GeoComReply parsed = ParseGeoComReply(reply);
   returnCode = parsed.returnCode;
-  if (!parsed.empty) {
-    replyValues = std::move(parsed.values);
+  if (parsed.empty) {
+    return;
   }
+  // A reply to another request (another transaction id) is no reply to
+  // this one, whatever it carries.
+  if (parsed.transactionId < 0 || parsed.transactionId != GeoComTransactionId(command)) {
+    returnCode = kNoReply;
+    replyValues.clear();
+    replyRead = false;
+    return;
+  }
+  replyValues = std::move(parsed.values);
 }
 
 bool TLeicaTPS1000::ReplyComplete(const std::string& acc) const {
@@ -36,7 +45,10 @@ void TLeicaTPS1000::Initialise() {
 
 bool TLeicaTPS1000::AnglesRead() {
   RequireValues(2);
-  return (returnCode == 0 || returnCode == kGeoComAngleOnly) && HasValues(2);
+  // The distance of the same reply counts too: a reply with an absurd value
+  // anywhere is no reading at all.
+  return RequireAngles(0, 2) && RequireNumbers(2, 1, 0, kMaxReadingDistance) &&
+         (returnCode == 0 || returnCode == kGeoComAngleOnly) && HasValues(2);
 }
 
 bool TLeicaTPS1000::MeasureAngles() {
@@ -50,6 +62,9 @@ double TLeicaTPS1000::GetSlopeDistance() {
   Request("%R1Q,2108:" + std::to_string(distanceWait) + ",1");
   // Only a reading with a distance counts; an angle-only reply carries a
   // zero distance that the prism constants would turn into a positive one.
+  if (!RequireAngles(0, 2) || !RequireNumbers(2, 1, 0, kMaxReadingDistance)) {
+    return 0;
+  }
   const bool usable = returnCode == 0 || returnCode == kGeoComAccuracyWarning;
   if (!usable || !HasValues(3) || ItemFloat(2) <= 0) {
     return 0;
@@ -100,7 +115,7 @@ bool TLeicaTPS1000::MeasureCoordinates() {
     Measure(true, true, "1");
     Request("%R1Q,2082:500,1", kWaitAsk, "测量坐标");
   }
-  return RequireValues(3);
+  return RequireNumbers(0, 3, -kMaxReadingCoordinate, kMaxReadingCoordinate) && RequireValues(3);
 }
 
 bool TLeicaTPS1000::IsFaceLeft() {

@@ -17,8 +17,13 @@ CommSettingsResult ParseCommSettings(std::string_view text) {
   std::int32_t timeout = 0;
   if (!ReadWholeInteger(f[1], baud)) {
     result.error = "communication settings: baud rate \"" + f[1] + "\" is not an integer";
+  } else if (!SupportedBaudRate(baud)) {
+    result.error = "communication settings: baud rate " + std::to_string(baud) +
+                   " is not one a serial line takes (1200, 2400, … 115200 … 921600)";
   } else if (!ReadWholeInteger(f[2], bits)) {
     result.error = "communication settings: data bits \"" + f[2] + "\" is not an integer";
+  } else if (bits != 7 && bits != 8) {
+    result.error = "communication settings: data bits " + std::to_string(bits) + " (7 or 8)";
   } else if (!ReadWholeInteger(f[5], timeout)) {
     result.error = "communication settings: reply time-out \"" + f[5] + "\" is not an integer";
   }

@@ -3,6 +3,7 @@
 #include "foundation/angle.h"
 #include "foundation/number.h"
 #include "foundation/text.h"
+#include "instrument/strict_number.h"
 #include "instrument/theodolite_server.h"
 
 namespace qzv {
@@ -24,6 +25,29 @@ constexpr Layout kLayouts[] = {
     {kAngles, 2, 1, -1, true}, {kDistance, 2, 1, 0, true}, {"Ee", 5, 4, -2, true},
     {"Ea", 6, 5, 4, true},     {"Ed", 4, 5, 6, false},
 };
+
+bool Within(const std::string& text, double lo, double hi) {
+  double v = 0;
+  return ReadWholeNumber(text, v) && v >= lo && v <= hi;
+}
+
+// The angle fields are d.ms below 360° (coordinates within reach when not
+// converted) and the distance field a distance an EDM can measure.
+bool ReadingsPlausible(const Layout& layout, const StringList& fields) {
+  for (const int field : {layout.hzField, layout.vField}) {
+    const std::string& f = fields[static_cast<std::size_t>(field)];
+    if (layout.convert ? !(Within(f, 0, 360) && IsDmsText(Trim(f)) && StrToFloatX(f) < 360)
+                       : !Within(f, -kMaxReadingCoordinate, kMaxReadingCoordinate)) {
+      return false;
+    }
+  }
+  if (layout.distField >= 0) {
+    const std::string& f = fields[static_cast<std::size_t>(layout.distField)];
+    return layout.convert ? Within(f, 0, kMaxReadingDistance)
+                          : Within(f, -kMaxReadingCoordinate, kMaxReadingCoordinate);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -54,6 +78,11 @@ SokkiaReply ParseSokkiaReply(std::string_view reply) {
     if (static_cast<int>(fields.size()) < needed) {
       // A measuring reply without its fields is no reading.
       r.returnCode = 65535;
+      break;
+    }
+    if (!ReadingsPlausible(layout, fields)) {
+      r.returnCode = 65535;
+      r.values.clear();
       break;
     }
     if (r.values.size() < 3) {

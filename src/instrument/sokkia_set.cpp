@@ -41,12 +41,21 @@ void TsokkiaSet::ParseReply() {
   if (!readReply) {
     return;
   }
+  // replyCode holds the code asked for: a reply under another code answers
+  // no request of ours and is no reply, whatever it carries.
+  const std::string asked = replyCode;
   SokkiaReply parsed = ParseSokkiaReply(reply);
   returnCode = parsed.returnCode;
   if (parsed.empty) {
     return;
   }
   replyCode = std::move(parsed.code);
+  if (!asked.empty() && replyCode != asked) {
+    returnCode = kNoReply;
+    replyValues.clear();
+    replyRead = false;
+    return;
+  }
   replyValues = std::move(parsed.values);
 }
 

@@ -159,6 +159,24 @@ bool TTheodoliteServer::RequireValues(std::size_t count) {
   return returnCode == 0;
 }
 
+bool TTheodoliteServer::RequireNumbers(std::size_t first, std::size_t count, double lo, double hi) {
+  for (std::size_t i = first; i < first + count && i < replyValues.size(); ++i) {
+    double v = 0;
+    if (!ReadWholeNumber(replyValues[i], v) || v < lo || v > hi) {
+      returnCode = kNoReply;
+      replyValues.clear();
+      replyRead = false;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TTheodoliteServer::RequireAngles(std::size_t first, std::size_t count) {
+  // Readings are rounded to 1e-9 rad or so: 2π itself may come back.
+  return RequireNumbers(first, count, 0, kTwoPi + 1e-9);
+}
+
 double TTheodoliteServer::ItemFloat(std::size_t i) const {
   return i < replyValues.size() ? StrToFloatX(replyValues[i]) : 0.0;
 }

@@ -29,6 +29,12 @@ int TplaneNetAdjust::ApproximateCoordinates() {
 
 int TapproximateSolver::Run() {
   PrepareReverseDirections();
+  for (std::size_t k = 0; k < sets_.size(); ++k) {
+    for (int target : sets_[k].targets) {
+      setsSeeing_[static_cast<std::size_t>(target)].push_back(static_cast<int>(k));
+    }
+    pending_.insert(static_cast<int>(k));
+  }
   bool found = true;
   while (Left() > 0 && found) {
     found = OrientAndPolar() || TransferAzimuths() || IntersectAzimuths() || IntersectDistances() ||
@@ -38,9 +44,11 @@ int TapproximateSolver::Run() {
 }
 
 void TapproximateSolver::PrepareReverseDirections() {
-  const std::size_t original = sets_.size();
-  for (std::size_t k = 0; k < original; ++k) {
-    const TDirectiondata set = sets_[k];
+  // Only observed directions are passed on: passing on what an earlier set
+  // added would let the sets of a chain of stations grow along the chain,
+  // quadratic in size and cubic in time on a strip.
+  for (std::size_t k = 0; k < net_.directions.size(); ++k) {
+    const TDirectiondata& set = net_.directions[k];
     std::vector<coor_2> local(set.targets.size(), coor_2{NAN, NAN});
     int placed = 0;
     for (std::size_t j = 0; j < set.targets.size(); ++j) {
@@ -86,21 +94,21 @@ void TapproximateSolver::PrepareReverseDirections() {
   }
 }
 
+// One pass in the order of the sets over those with something new; a set
+// touched by a later one waits for the next pass.
 bool TapproximateSolver::OrientAndPolar() {
   bool found = false;
-  for (std::size_t k = 0; k < sets_.size(); ++k) {
+  int cursor = -1;
+  for (auto next = pending_.begin(); next != pending_.end(); next = pending_.upper_bound(cursor)) {
+    cursor = *next;
+    pending_.erase(next);
+    const auto k = static_cast<std::size_t>(cursor);
     if (setDone_[k] != 0) {
       continue;
     }
     const TDirectiondata& set = sets_[k];
     const int station = set.station;
-    double orientation = NAN;
-    for (std::size_t j = 0; j < set.targets.size() && !std::isfinite(orientation); ++j) {
-      const double az = Az(station, set.targets[j]);
-      if (std::isfinite(az)) {
-        orientation = az - set.values[j];
-      }
-    }
+    const double orientation = Orientation(set);
     if (!std::isfinite(orientation)) {
       continue;
     }
@@ -125,6 +133,32 @@ bool TapproximateSolver::OrientAndPolar() {
     setDone_[k] = complete && Known(station) ? 1 : 0;
   }
   return found;
+}
+
+// Orientation of a set, from the most reliable azimuth to one of its
+// targets: between two given points, else a stored one, else from placed
+// coordinates. Placed points along a chain are close together, and orienting
+// by them doubles their error every other station; a stored azimuth carries
+// the orientation on as a traverse does.
+double TapproximateSolver::Orientation(const TDirectiondata& set) const {
+  const int station = set.station;
+  for (int pass = 0; pass < 3; ++pass) {
+    for (std::size_t j = 0; j < set.targets.size(); ++j) {
+      const int target = set.targets[j];
+      double az = NAN;
+      if (pass == 0 && Given(station) && Given(target)) {
+        az = Az(station, target);
+      } else if (pass == 1) {
+        az = StoredAz(station, target);
+      } else if (pass == 2) {
+        az = Az(station, target);
+      }
+      if (std::isfinite(az)) {
+        return az - set.values[j];
+      }
+    }
+  }
+  return NAN;
 }
 
 namespace {

@@ -26,6 +26,7 @@ TapproximateSolver::TapproximateSolver(TplaneNetAdjust& net) : net_(net), count_
   distLinks_.assign(size, {});
   azLinks_.assign(size, {});
   setsAt_.assign(size, {});
+  setsSeeing_.assign(size, {});
   for (int p = 0; p < count_; ++p) {
     if (p < net_.unknownPoints) {
       net_.coordinates[static_cast<std::size_t>(2 * p)] = kNaN;
@@ -33,6 +34,7 @@ TapproximateSolver::TapproximateSolver(TplaneNetAdjust& net) : net_(net), count_
     }
     const coor_2 c = Pos(p);
     known_[static_cast<std::size_t>(p)] = p >= net_.unknownPoints && std::isfinite(c.x) && std::isfinite(c.y);
+    left_ += Known(p) ? 0 : 1;
   }
   sets_ = net_.directions;
   setDone_.assign(sets_.size(), 0);
@@ -59,15 +61,24 @@ coor_2 TapproximateSolver::Pos(int p) const {
 void TapproximateSolver::Place(int p, const coor_2& c) {
   net_.coordinates[static_cast<std::size_t>(2 * p)] = c.x;
   net_.coordinates[static_cast<std::size_t>(2 * p + 1)] = c.y;
-  known_[static_cast<std::size_t>(p)] = 1;
+  if (!Known(p)) {
+    known_[static_cast<std::size_t>(p)] = 1;
+    --left_;
+  }
+  Touch(p);
 }
 
-int TapproximateSolver::Left() const {
-  int left = 0;
-  for (char k : known_) {
-    left += k == 0 ? 1 : 0;
+void TapproximateSolver::Touch(int p) {
+  for (int k : setsAt_[static_cast<std::size_t>(p)]) {
+    if (setDone_[static_cast<std::size_t>(k)] == 0) {
+      pending_.insert(k);
+    }
   }
-  return left;
+  for (int k : setsSeeing_[static_cast<std::size_t>(p)]) {
+    if (setDone_[static_cast<std::size_t>(k)] == 0) {
+      pending_.insert(k);
+    }
+  }
 }
 
 double TapproximateSolver::Dist(int a, int b) const {
@@ -82,6 +93,10 @@ double TapproximateSolver::Az(int a, int b) const {
   if (Known(a) && Known(b)) {
     return Inverse(Pos(a), Pos(b)).y;
   }
+  return StoredAz(a, b);
+}
+
+double TapproximateSolver::StoredAz(int a, int b) const {
   const auto it = az_.find(Key(a, b));
   if (it == az_.end()) {
     return kNaN;
@@ -95,6 +110,8 @@ bool TapproximateSolver::SetDist(int a, int b, double d) {
   }
   distLinks_[static_cast<std::size_t>(a)].push_back(b);
   distLinks_[static_cast<std::size_t>(b)].push_back(a);
+  Touch(a);
+  Touch(b);
   return true;
 }
 
@@ -108,6 +125,8 @@ bool TapproximateSolver::SetAz(int a, int b, double azimuth) {
   }
   azLinks_[static_cast<std::size_t>(a)].push_back(b);
   azLinks_[static_cast<std::size_t>(b)].push_back(a);
+  Touch(a);
+  Touch(b);
   return true;
 }
 

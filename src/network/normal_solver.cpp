@@ -136,11 +136,18 @@ bool TnormalSolver::SolveSparse(const TsparseRows& a, const onearray& l, const o
   if (ldlt_.info() != Eigen::Success) {
     return false;
   }
+  // A datum defect shows as a vanishing (or negative) pivot: one that has
+  // lost all but rounding noise of its own diagonal element. Each pivot is
+  // measured against that element, not against the largest pivot: the
+  // unknowns are of different kinds (orientations in rad, coordinates in m)
+  // whose normal equations differ by many powers of ten, and a long open
+  // traverse, well determined, has pivots 1e-17 of the largest.
   const Eigen::VectorXd d = ldlt_.vectorD();
-  const double largest = d.cwiseAbs().maxCoeff();
-  // A datum defect shows as a vanishing (or negative) pivot.
-  if (!(d.minCoeff() > largest * 1e-13)) {
-    return false;
+  const Eigen::VectorXd diagonal = ldlt_.permutationP() * Eigen::VectorXd(normal.diagonal());
+  for (Eigen::Index i = 0; i < d.size(); ++i) {
+    if (!(diagonal(i) > 0) || !(d(i) > diagonal(i) * 1e-12)) {
+      return false;
+    }
   }
   Eigen::VectorXd x = ldlt_.solve(u);
   if (s > 0) {

@@ -1,5 +1,6 @@
 #include "observation/worker.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -197,8 +198,12 @@ void TmeasWorker::CheckPoint() {
 }
 
 void TmeasWorker::PauseableSleep(double seconds) {
+  // Callers check the operator's pauses; a day bounds the wait all the same,
+  // so that no value can overflow the clock.
+  constexpr double kLongestPause = 86400;  // s
+  const double bounded = seconds > 0 ? std::min(seconds, kLongestPause) : 0.0;
   const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000));
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<std::int64_t>(bounded * 1000));
   for (;;) {
     CheckPoint();
     std::unique_lock<std::mutex> lock(mutex_);

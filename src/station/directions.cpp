@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 #include "dms_math.h"
 #include "foundation/angle.h"
@@ -117,16 +118,17 @@ void ReduceDirections(TDirsvydatas& sets, std::int32_t initialPoint) {
 }
 
 std::int32_t MostFrequentPoint(const TDirsvydatas& sets) {
-  std::vector<std::int32_t> points;
+  std::vector<std::int32_t> points;  // in order of first appearance: the first of equal counts wins
   std::vector<int> counts;
+  std::unordered_map<std::int32_t, std::size_t> indexOf;
   for (const TDirSvy1Set& set : sets) {
     for (const Tdirsvyvalue& v : set) {
-      const auto it = std::find(points.begin(), points.end(), v.pntIndex);
-      if (it == points.end()) {
+      const auto [it, added] = indexOf.emplace(v.pntIndex, points.size());
+      if (added) {
         points.push_back(v.pntIndex);
         counts.push_back(1);
       } else {
-        ++counts[it - points.begin()];
+        ++counts[it->second];
       }
     }
   }
@@ -235,20 +237,20 @@ TIntFloat2s StationMeanDirections(const TDirsvydatas& sets) {
   }
   TDirsvydatas reduced = sets;
   ReduceDirections(reduced, z);
+  std::unordered_map<std::int32_t, std::size_t> entryOf;
   for (const TDirSvy1Set& set : reduced) {
     if (std::none_of(set.begin(), set.end(), [z](const Tdirsvyvalue& v) { return v.pntIndex == z; })) {
       continue;
     }
     for (const Tdirsvyvalue& v : set) {
-      auto it =
-          std::find_if(table.begin(), table.end(), [&v](const TIntFloat2& e) { return e.i1 == v.pntIndex; });
       const double d = DmsToRad(v.direction);
-      if (it == table.end()) {
+      const auto [at, added] = entryOf.emplace(v.pntIndex, table.size());
+      if (added) {
         table.push_back({v.pntIndex, 0, 0.0, d});
-        it = table.end() - 1;
       }
-      ++it->i2;
-      it->f1 += std::asin(std::sin(d - it->f2));
+      TIntFloat2& e = table[at->second];
+      ++e.i2;
+      e.f1 += std::asin(std::sin(d - e.f2));
     }
   }
   for (TIntFloat2& e : table) {

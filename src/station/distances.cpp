@@ -127,9 +127,10 @@ coor_2 HorizDistHeightDiff(double slope, double zenithDms, double heightOffset) 
 
 TZsvydatas StationDistances(bool inclusive, const TstnSurveydata& data) {
   TZsvydatas out;
-  for (std::int32_t p : DistinctTargets(data)) {
+  for (const TtargetGroup& targetGroup : RecordsByTarget(inclusive, data)) {
+    const std::int32_t p = targetGroup.pntIndex;
     TZsvy1pnt group;
-    ForEachRecordOf(p, inclusive, data, [&](int s, int pos, const TgeneralSurvey& t) {
+    ForEachRecordOf(targetGroup, data, [&](int s, int pos, const TgeneralSurvey& t) {
       if (t.distCount == 0 || !FlagSelected(t.distFlag, inclusive)) {
         return;
       }
@@ -146,9 +147,10 @@ TZsvydatas StationDistances(bool inclusive, const TstnSurveydata& data) {
 
 Tzdsvydatas StationZD(bool inclusive, const TstnSurveydata& data) {
   Tzdsvydatas out;
-  for (std::int32_t p : DistinctTargets(data)) {
+  for (const TtargetGroup& targetGroup : RecordsByTarget(inclusive, data)) {
+    const std::int32_t p = targetGroup.pntIndex;
     Tzdvalues group;
-    ForEachRecordOf(p, inclusive, data, [&](int s, int pos, const TgeneralSurvey& t) {
+    ForEachRecordOf(targetGroup, data, [&](int s, int pos, const TgeneralSurvey& t) {
       if (t.distCount == 0 || t.zenCount == 0 || !FlagSelected(t.distFlag, inclusive) ||
           !FlagSelected(t.zenFlag, inclusive)) {
         return;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <unordered_map>
 
 #include "field_io.h"
 #include "foundation/angle.h"
@@ -69,8 +70,9 @@ class BlockMerger {
       for (DirList& list : lists_) {
         list = OntoPoint(list, p0);
       }
+      const std::vector<std::vector<int>> entries = EntriesByPoint();
       for (int p = 1; p < static_cast<int>(names_.size()); ++p) {
-        AppendMergedDirection(p, out);
+        AppendMergedDirection(p, entries, out);
       }
     }
     for (std::size_t p = 1; p < names_.size() && p < dists_.size(); ++p) {
@@ -84,13 +86,28 @@ class BlockMerger {
 
  private:
   int PointNumber(const std::string& name) {
-    const auto it = std::find(names_.begin() + 1, names_.end(), name);
-    if (it != names_.end()) {
-      return static_cast<int>(it - names_.begin());
+    const auto [it, added] = numbers_.emplace(name, static_cast<int>(names_.size()));
+    if (added) {
+      names_.push_back(name);
+      dists_.resize(names_.size());
     }
-    names_.push_back(name);
-    dists_.resize(names_.size());
-    return static_cast<int>(names_.size()) - 1;
+    return it->second;
+  }
+
+  // For each list, the position of each point's first entry (−1: none).
+  std::vector<std::vector<int>> EntriesByPoint() const {
+    std::vector<std::vector<int>> entries;
+    for (const DirList& list : lists_) {
+      std::vector<int> at(names_.size(), -1);
+      for (std::size_t j = 0; j < list.size(); ++j) {
+        const auto p = static_cast<std::size_t>(list[j].point);
+        if (p < at.size() && at[p] < 0) {
+          at[p] = static_cast<int>(j);
+        }
+      }
+      entries.push_back(std::move(at));
+    }
+    return entries;
   }
 
   void AddDistance(int p, double s, double z, double hd, double dh) {
@@ -143,16 +160,17 @@ class BlockMerger {
     return out;
   }
 
-  void AppendMergedDirection(int p, StringList& out) const {
+  void AppendMergedDirection(int p, const std::vector<std::vector<int>>& entries, StringList& out) const {
     double ref = 0;
     double sum = 0;
     double weight = 0;
     bool first = true;
-    for (const DirList& list : lists_) {
-      const auto it = std::find_if(list.begin(), list.end(), [p](const DirEntry& e) { return e.point == p; });
-      if (it == list.end()) {
+    for (std::size_t k = 0; k < lists_.size(); ++k) {
+      const int at = entries[k][static_cast<std::size_t>(p)];
+      if (at < 0) {
         continue;
       }
+      const DirEntry* it = &lists_[k][static_cast<std::size_t>(at)];
       if (first) {
         ref = it->dir;
         first = false;
@@ -167,6 +185,7 @@ class BlockMerger {
   }
 
   StringList names_;
+  std::unordered_map<std::string, int> numbers_;  // index in names_ of each point name
   std::vector<DirList> lists_;
   std::vector<DistEntry> dists_;
 };

@@ -26,26 +26,47 @@ const TIntFloat2* FindMeanEntry(const TIntFloat2s& table, std::int32_t pntIndex)
   return nullptr;
 }
 
-std::string ResultsLine(const std::string& name, std::int32_t pntIndex, const StationMeans& means) {
+namespace {
+
+// The results line from the mean entries of one point (null when absent).
+std::string LineOf(const std::string& name, const TIntFloat2* direction, const TIntFloat2* zenith,
+                   const TIntFloat2* distance, const TIntFloat2* zd) {
   std::string line = name + ",";
-  const auto angle = [&](const TIntFloat2s& table) {
-    if (const TIntFloat2* e = FindMeanEntry(table, pntIndex)) {
+  for (const TIntFloat2* e : {direction, zenith}) {
+    if (e != nullptr) {
       line += FixedDms(6, e->f1) + "," + std::to_string(e->i2) + ",";
     } else {
       line += ",,";
     }
-  };
-  angle(means.directions);
-  angle(means.zeniths);
-  if (const TIntFloat2* e = FindMeanEntry(means.distances, pntIndex)) {
-    line += Fixed(4, e->f1) + "," + std::to_string(e->i2);
+  }
+  if (distance != nullptr) {
+    line += Fixed(4, distance->f1) + "," + std::to_string(distance->i2);
   } else {
     line += ",,";
   }
-  if (const TIntFloat2* e = FindMeanEntry(means.zd, pntIndex)) {
-    line += "," + Fixed(4, e->f1) + "," + Fixed(4, e->f2) + "," + std::to_string(e->i2);
+  if (zd != nullptr) {
+    line += "," + Fixed(4, zd->f1) + "," + Fixed(4, zd->f2) + "," + std::to_string(zd->i2);
   }
   return line;
+}
+
+// FindMeanEntry for every point index below count at once.
+std::vector<const TIntFloat2*> MeanEntries(const TIntFloat2s& table, std::size_t count) {
+  std::vector<const TIntFloat2*> out(count, nullptr);
+  for (const TIntFloat2& e : table) {
+    const auto at = static_cast<std::size_t>(e.i1);
+    if (e.i1 >= 0 && at < count && e.i2 > 0 && out[at] == nullptr) {
+      out[at] = &e;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ResultsLine(const std::string& name, std::int32_t pntIndex, const StationMeans& means) {
+  return LineOf(name, FindMeanEntry(means.directions, pntIndex), FindMeanEntry(means.zeniths, pntIndex),
+                FindMeanEntry(means.distances, pntIndex), FindMeanEntry(means.zd, pntIndex));
 }
 
 StringList StationResultsLines(const StringList& names, const TstnSurveydata& data) {
@@ -55,8 +76,13 @@ StringList StationResultsLines(const StringList& names, const TstnSurveydata& da
     return out;
   }
   const StationMeans means = ComputeStationMeans(data);
-  for (std::size_t i = 1; i < names.size(); ++i) {
-    out.push_back(ResultsLine(FieldText(names[i], true), static_cast<std::int32_t>(i), means));
+  const std::size_t count = names.size();
+  const auto directions = MeanEntries(means.directions, count);
+  const auto zeniths = MeanEntries(means.zeniths, count);
+  const auto distances = MeanEntries(means.distances, count);
+  const auto zd = MeanEntries(means.zd, count);
+  for (std::size_t i = 1; i < count; ++i) {
+    out.push_back(LineOf(FieldText(names[i], true), directions[i], zeniths[i], distances[i], zd[i]));
   }
   return out;
 }

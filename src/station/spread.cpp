@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "foundation/angle.h"
 #include "foundation/number.h"
@@ -20,15 +21,14 @@ double Median(onearray values) {
 // by value(v) for every value that take(set, position) accepts.
 template <typename Take, typename Value, typename Shown>
 std::vector<ValueGroup> PointGroups(const TDirsvydatas& sets, Take take, Value value, Shown shown) {
-  std::vector<std::int32_t> points;
+  std::unordered_map<std::int32_t, std::size_t> groupOf;
   std::vector<ValueGroup> groups;
   for (std::size_t g = 0; g < sets.size(); ++g) {
     for (std::size_t i = 0; i < sets[g].size(); ++i) {
       const Tdirsvyvalue& v = sets[g][i];
-      auto it = std::find(points.begin(), points.end(), v.pntIndex);
-      const std::size_t k = static_cast<std::size_t>(it - points.begin());
-      if (it == points.end()) {
-        points.push_back(v.pntIndex);
+      const auto [it, added] = groupOf.emplace(v.pntIndex, groups.size());
+      const std::size_t k = it->second;
+      if (added) {
         groups.emplace_back();
       }
       if (!take(sets[g], i)) {

@@ -11,24 +11,29 @@
 
 namespace qzv {
 
-// The distinct pntIndex values of data in order of first appearance.
-std::vector<std::int32_t> DistinctTargets(const TstnSurveydata& data);
+struct TtargetRecord {
+  int set = 0;
+  int position = 0;
+};
 
-// Calls visit(setIndex, position, record) for every record of pntIndex in
-// every set whose setFlag passes the selection, in set order.
+// The records of one target.
+struct TtargetGroup {
+  std::int32_t pntIndex = 0;
+  std::vector<TtargetRecord> records;
+};
+
+// One group per distinct pntIndex of data, in order of first appearance over
+// all sets and records. A group holds, in set order, the records of the sets
+// whose setFlag passes the selection and whose values are complete; it may
+// be empty. One pass over the data, so wide stations stay linear.
+std::vector<TtargetGroup> RecordsByTarget(bool inclusive, const TstnSurveydata& data);
+
+// Calls visit(setIndex, position, record) for every record of the group.
 template <typename Visit>
-void ForEachRecordOf(std::int32_t pntIndex, bool inclusive, const TstnSurveydata& data, Visit visit) {
-  for (std::size_t s = 0; s < data.size(); ++s) {
-    if (!FlagSelected(data[s].setFlag, inclusive)) {
-      continue;
-    }
-    const auto& points = data[s].points;
-    for (std::size_t p = 0; p < points.size(); ++p) {
-      if (points[p].pntIndex == pntIndex &&
-          static_cast<int>(points[p].values.size()) == 2 * points[p].ValueCount() + 1) {
-        visit(static_cast<int>(s), static_cast<int>(p), points[p]);
-      }
-    }
+void ForEachRecordOf(const TtargetGroup& group, const TstnSurveydata& data, Visit visit) {
+  for (const TtargetRecord& r : group.records) {
+    visit(r.set, r.position,
+          data[static_cast<std::size_t>(r.set)].points[static_cast<std::size_t>(r.position)]);
   }
 }
 

@@ -8,18 +8,6 @@
 
 namespace qzv {
 
-std::vector<std::int32_t> DistinctTargets(const TstnSurveydata& data) {
-  std::vector<std::int32_t> out;
-  for (const Tgeneral1Set& set : data) {
-    for (const TgeneralSurvey& t : set.points) {
-      if (std::find(out.begin(), out.end(), t.pntIndex) == out.end()) {
-        out.push_back(t.pntIndex);
-      }
-    }
-  }
-  return out;
-}
-
 double IndexError(double leftDms, double rightDms) {
   return ((DmsToRad(leftDms) + DmsToRad(rightDms)) - kTwoPi) / 2 * kSecondsPerRadian;
 }
@@ -30,9 +18,10 @@ double MeanZenith(double leftDms, double rightDms) {
 
 TZsvydatas StationZeniths(bool inclusive, const TstnSurveydata& data) {
   TZsvydatas out;
-  for (std::int32_t p : DistinctTargets(data)) {
+  for (const TtargetGroup& targetGroup : RecordsByTarget(inclusive, data)) {
+    const std::int32_t p = targetGroup.pntIndex;
     TZsvy1pnt group;
-    ForEachRecordOf(p, inclusive, data, [&](int s, int pos, const TgeneralSurvey& t) {
+    ForEachRecordOf(targetGroup, data, [&](int s, int pos, const TgeneralSurvey& t) {
       if (t.zenCount == 0 || !FlagSelected(t.zenFlag, inclusive)) {
         return;
       }

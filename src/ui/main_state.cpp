@@ -113,8 +113,8 @@ void MainState::Connect(const std::string& port, std::function<void(const std::s
   }
   InstrumentSettings inst = ParseInstrumentSettings(instParams.instText);
   CommSettingsResult comm = ParseCommSettings(instParams.commText);
-  if (!comm.error.empty()) {
-    done(comm.error);
+  if (!comm.error.empty() || !inst.error.empty()) {
+    done(comm.error.empty() ? inst.error : comm.error);
     return;
   }
   instrument_->Disconnect();

@@ -1,6 +1,8 @@
 // Building the driver for a model, opening its port, the settings text.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "foundation/text.h"
 #include "geocom_script.h"
 #include "instrument/connect.h"
@@ -134,6 +136,35 @@ TEST(InstrumentSettings, ReadsTheEightFields) {
   EXPECT_EQ(low.turnTime, 1000);
   EXPECT_EQ(low.params.additive, -2.5);
   EXPECT_EQ(low.params.scale, 3);
+}
+
+TEST(InstrumentSettings, FieldsOutsideTheirRangeAreErrorsNamingThem) {
+  const struct {
+    const char* text;
+    const char* named;  // empty: no error
+  } cases[] = {
+      {"Leica,TS30,1,2,0,0,3000,1000", ""},
+      {"Leica,TS30,1,,,,,", ""},
+      {"Leica,TS30,1,2,0,1e308,3000,1000", "scale"},
+      {"Leica,TS30,1,2,0,1001,3000,1000", "scale"},
+      {"Leica,TS30,1,2,nan,0,3000,1000", "additive"},
+      {"Leica,TS30,1,2,-2000,0,3000,1000", "additive"},
+      {"Leica,TS30,1,3,0,0,3000,1000", "measuring mode"},
+      {"Leica,TS30,1,1.5,0,0,3000,1000", "measuring mode"},
+      {"Leica,TS30,1,2,0,0,99999999,1000", "distance wait"},
+      {"Leica,TS30,1,2,0,0,3000,fast", "turn time"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const InstrumentSettings s = ParseInstrumentSettings(c.text);
+    if (std::string(c.named).empty()) {
+      EXPECT_EQ(s.error, "");
+    } else {
+      EXPECT_NE(s.error.find(c.named), std::string::npos) << s.error;
+      EXPECT_TRUE(std::isfinite(s.params.scale) && std::fabs(s.params.scale) <= 1000);
+      EXPECT_TRUE(std::isfinite(s.params.additive) && std::fabs(s.params.additive) <= 1000);
+    }
+  }
 }
 
 TEST(InstrumentSettings, UnconnectedInstrumentTakesTheSettings) {

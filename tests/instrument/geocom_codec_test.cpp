@@ -30,8 +30,11 @@ TEST(GeoComReply, ParseTable) {
       {"return code only", "%R1P,0,0:0", false, 0, {}},
       {"empty fields count", "%R1P,0,0:0,,1,", false, 0, {"", "1", ""}},
       {"text after colon not a number", "%R1P,0,0:abc,1", false, 65535, {"1"}},
-      {"truncated before the colon", "%R1P,0,0", false, 65535, {"0", "0"}},
-      {"no header, starts with digit", "12,3", false, 12, {"3"}},
+      {"truncated before the colon", "%R1P,0,0", false, 65535, {}},
+      {"no header is no reply", "12,3", false, 65535, {}},
+      {"junk with a colon is no reply", "@#:0,1.2,1.5,25.0", false, 65535, {}},
+      {"transaction id not a number", "%R1P,0,x:0,1", false, 65535, {}},
+      {"header without transaction id", "%R1P,0:0,1", false, 65535, {}},
       {"dot counts as a digit", "%R1P,0,0:.5,1", false, 0, {"1"}},
       {"oversized code", "%R1P,0,0:99999999,1", false, 65535, {"1"}},
       {"empty reply", "", true, 65535, {}},
@@ -43,6 +46,16 @@ TEST(GeoComReply, ParseTable) {
     EXPECT_EQ(r.returnCode, c.rc);
     EXPECT_EQ(r.values, c.values);
   }
+}
+
+TEST(GeoComReply, TransactionIdOfReplyAndRequest) {
+  EXPECT_EQ(ParseGeoComReply("%R1P,0,17:0,24450").transactionId, 17);
+  EXPECT_EQ(ParseGeoComReply("%R1P,0,0:0").transactionId, 0);
+  EXPECT_EQ(ParseGeoComReply("12,3").transactionId, -1);
+  EXPECT_EQ(GeoComTransactionId("%R1Q,2108:1000,1"), 0);
+  EXPECT_EQ(GeoComTransactionId("%R1Q,2108,5:1000,1"), 5);
+  EXPECT_EQ(GeoComTransactionId("\n%R1Q,5003:"), 0);
+  EXPECT_EQ(GeoComTransactionId("Ee"), -1);
 }
 
 TEST(GeoComReply, CompleteWithAWholeLineThatIsNoNotification) {

@@ -233,6 +233,41 @@ TEST(LeicaDriver, ReturnCodesAndShortReplies) {
   EXPECT_EQ(rig.driver.replyValues, (StringList{"1.2", "1.5", "0"}));
 }
 
+// A reply that cannot be a reading is no reply: no values are kept, so
+// nothing of it can be read as angles or a distance.
+TEST(LeicaDriver, ImplausibleOrForeignRepliesAreNoReply) {
+  const struct {
+    const char* name;
+    std::string line;  // the whole reply line
+  } cases[] = {
+      {"huge and non-finite angles", "%R1P,0,0:0,1e308,-1e308,nan"},
+      {"infinite angle", "%R1P,0,0:0,inf,1.5,25.0"},
+      {"angle beyond a turn", "%R1P,0,0:0,99,1.5,25.0"},
+      {"negative angle", "%R1P,0,0:0,1.2,-0.5,25.0"},
+      {"hexadecimal angle", "%R1P,0,0:0,0x1,1.5,25.0"},
+      {"distance beyond reach", "%R1P,0,0:0,1.2,1.5,1e308"},
+      {"negative distance", "%R1P,0,0:0,1.2,1.5,-25.0"},
+      {"another request's transaction id", "%R1P,0,3:0,1.2,1.5,25.0"},
+      {"unsolicited junk", "@#$%^:0,1.2,1.5,25.0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DriverRig<TLeicaTPS1200> rig;
+    rig.port->peer = [&c](testing::ScriptedPort& p, const std::string&) { p.Reply(c.line); };
+    EXPECT_FALSE(rig.driver.MeasureAngles());
+    EXPECT_EQ(rig.driver.returnCode, kNoReply);
+    EXPECT_TRUE(rig.driver.replyValues.empty());
+    EXPECT_EQ(rig.driver.GetSlopeDistance(), 0.0);
+    EXPECT_EQ(rig.driver.returnCode, kNoReply);
+    EXPECT_EQ(rig.driver.LastSlopeDistanceText(true), "");
+  }
+  // The same reply with the transaction id of the request is a reading.
+  DriverRig<TLeicaTPS1200> rig;
+  rig.port->peer = [](testing::ScriptedPort& p, const std::string&) { p.Reply("%R1P,0,0:0,1.2,1.5,25.0"); };
+  EXPECT_TRUE(rig.driver.MeasureAngles());
+  EXPECT_NEAR(rig.driver.GetSlopeDistance(), 25.0, 1e-9);
+}
+
 TEST(LeicaDriver, AngleOnlyReplyIsNoDistanceEvenWithPrismConstant) {
   DriverRig<TLeicaTPS1000> rig;
   rig.driver.SetPrismConstants(2, 0);

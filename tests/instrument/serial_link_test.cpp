@@ -20,6 +20,9 @@ TEST(CommSettings, ReadsTheSixFields) {
       {"COM2,fast,8,0,1,5", "COM2", 0, 8, 0, 5, false},
       {"COM2,9600,8,0,1,5s", "COM2", 9600, 8, 0, 0, false},
       {"COM2,9600", "COM2", 9600, 0, 0, 0, false},
+      {"COM2,0,8,0,1,5", "COM2", 0, 8, 0, 5, false},
+      {"COM2,11520,8,0,1,5", "COM2", 0, 8, 0, 5, false},
+      {"COM2,9600,6,0,1,5", "COM2", 9600, 6, 0, 5, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -49,7 +52,8 @@ TEST(SerialLink, OpenErrorsNameThePort) {
   } cases[] = {
       {"COM2", 9600, "Open Port COM2 Error!"},
       {"/dev/no-such-port", 9600, "Open Port /dev/no-such-port Error!"},
-      {"/dev/null", 9600, "SetCommState Error!"},
+      // A device that is no serial line: the system's reason is given.
+      {"/dev/null", 9600, "SetCommState Error! /dev/null: Inappropriate ioctl for device"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.port);

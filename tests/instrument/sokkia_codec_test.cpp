@@ -61,6 +61,20 @@ TEST(SokkiaReply, ParseTable) {
   }
 }
 
+TEST(SokkiaReply, ImplausibleReadingsAreNoReading) {
+  const char* cases[] = {
+      "Ee 0,0,0,0,nan,123.4530",        "Ee 0,0,0,0,89.5930,1e308",       "Ee 0,0,0,0,89.5930,400.0000",
+      "Ee 0,0,0,0,89.5930,-1.0000",     "Ea 0,0,0,0,inf,90.0010,45.0000", "Ea 0,0,0,0,-5.0,90.0010,45.0000",
+      "Ea 0,0,0,0,1e9,90.0010,45.0000", "Ed 0,0,0,0,nan,200.2,30.3",      "Ee 0,0,0,0,89.7500,123.4530",
+  };
+  for (const char* reply : cases) {
+    SCOPED_TRACE(reply);
+    const SokkiaReply r = ParseSokkiaReply(reply);
+    EXPECT_EQ(r.returnCode, 65535);
+    EXPECT_TRUE(r.values.empty());
+  }
+}
+
 TEST(SokkiaReply, EmptyReplyIsNoReply) {
   const SokkiaReply r = ParseSokkiaReply("");
   EXPECT_TRUE(r.empty);

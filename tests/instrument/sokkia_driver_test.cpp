@@ -139,6 +139,26 @@ TEST(SokkiaDriver, ReadingsInTheCommonLayout) {
   EXPECT_EQ(rig.driver.serialNo, "123456");
 }
 
+// A reply under another code than the one asked for, or with readings no
+// instrument gives, is no reply: the angles are not taken.
+TEST(SokkiaDriver, ForeignOrImplausibleAngleRepliesAreNoReply) {
+  const char* cases[] = {
+      "Ea 0,0,0,0,25.4321,89.5930,123.4530",  // another request's reply
+      "0,1.2,1.5",                            // junk under no code
+      "%R1P,0,0:0,1.2,1.5",                   // another protocol
+      "Ee 0,0,0,0,nan,1e308",                 // non-finite
+      "Ee 0,0,0,0,89.5930,412.0000",          // beyond a turn
+  };
+  for (const char* reply : cases) {
+    SCOPED_TRACE(reply);
+    SokkiaRig rig;
+    rig.replies["Ee"] = reply;
+    EXPECT_FALSE(rig.driver.MeasureAngles());
+    EXPECT_EQ(rig.driver.returnCode, kNoReply);
+    EXPECT_TRUE(rig.driver.replyValues.empty());
+  }
+}
+
 TEST(SokkiaDriver, FaceRightFromZenith) {
   SokkiaRig rig;
   rig.replies["Ee"] = "Ee 0,0,0,0,270.0010,303.4530";

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "foundation/angle.h"
 #include "foundation/number.h"
@@ -128,6 +130,26 @@ TEST(ApproximateCoordinates, HintChoosesTheLeftSide) {
   ASSERT_EQ(net.ApproximateCoordinates(), 0);
   EXPECT_NEAR(net.coordinates[0], 150, 1e-6);
   EXPECT_NEAR(net.coordinates[1], -200, 1e-6);
+}
+
+// Placed points of a strip stand close together, so orienting by their
+// coordinates instead of carrying the orientation on would double the error
+// every other station.
+TEST(ApproximateCoordinates, LongStripKeepsTheTraverseAccuracy) {
+  for (const bool fromTheFarEnd : {false, true}) {
+    SCOPED_TRACE(fromTheFarEnd ? "stations listed from the far end" : "stations listed from the known end");
+    const TsyntheticNetwork truth = testing::Strip(300, fromTheFarEnd);
+    TplaneNetAdjust net(truth.Text());
+    net.PrepareNames();
+    net.ParseObservations();
+    ASSERT_EQ(net.ApproximateCoordinates(), 0);
+    for (int p = 0; p < net.unknownPoints; ++p) {
+      const testing::TtruePoint& point = truth.Point(net.names[p]);
+      SCOPED_TRACE(point.name);
+      EXPECT_NEAR(net.coordinates[2 * p], point.x, 1e-3);
+      EXPECT_NEAR(net.coordinates[2 * p + 1], point.y, 1e-3);
+    }
+  }
 }
 
 }  // namespace

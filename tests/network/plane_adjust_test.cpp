@@ -192,6 +192,21 @@ TEST(PlaneAdjust, ExactObservationsReturnTheTruth) {
   EXPECT_EQ(net.t, 2 * 10 + 12);
 }
 
+// A 12 km open strip known only at its start: well determined, though its
+// pivots span 17 powers of ten (orientations against coordinates).
+TEST(PlaneAdjust, LongOpenStripIsSolved) {
+  const TsyntheticNetwork truth = testing::Strip(300);
+  TplaneNetAdjust net(truth.Text());
+  net.Adjust();
+  ASSERT_EQ(net.status, 1) << (net.report.empty() ? "" : net.report.back());
+  ASSERT_GT(net.t, 400) << "the sparse solver is meant";
+  for (int p = 0; p < net.unknownPoints; ++p) {
+    SCOPED_TRACE(net.names[p]);
+    EXPECT_NEAR(net.coordinates[2 * p], truth.Point(net.names[p]).x, 1e-3);
+    EXPECT_NEAR(net.coordinates[2 * p + 1], truth.Point(net.names[p]).y, 1e-3);
+  }
+}
+
 TEST(PlaneAdjust, NoisyNetworkMatchesAnIndependentDenseSolve) {
   const TsyntheticNetwork truth = Grid(3, 4, 1.8, 2.0, 7);
   const StringList text = truth.Text();

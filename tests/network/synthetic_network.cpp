@@ -1,5 +1,6 @@
 #include "synthetic_network.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -15,6 +16,25 @@ const TtruePoint& TsyntheticNetwork::Point(const std::string& name) const {
     }
   }
   throw std::runtime_error("no point " + name);
+}
+
+TsyntheticNetwork Strip(int count, bool fromTheFarEnd) {
+  TsyntheticNetwork truth;
+  for (int i = 0; i < count; ++i) {
+    truth.points.push_back({"P" + std::to_string(i), 40.0 * i, 3.0 * (i % 2 == 0 ? -1 : 1)});
+  }
+  truth.known = {"P0", "P1"};
+  for (int n = 0; n < count; ++n) {
+    const int i = fromTheFarEnd ? count - 1 - n : n;
+    TsyntheticStation station{"P" + std::to_string(i), {}};
+    for (int j = std::max(0, i - 2); j <= std::min(count - 1, i + 2); ++j) {
+      if (j != i) {
+        station.targets.push_back("P" + std::to_string(j));
+      }
+    }
+    truth.stations.push_back(station);
+  }
+  return truth;
 }
 
 double TrueAzimuth(const TtruePoint& a, const TtruePoint& b) {

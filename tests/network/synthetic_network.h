@@ -40,6 +40,12 @@ struct TsyntheticNetwork {
   StringList Text() const;
 };
 
+// A strip of count points 40 m apart, 3 m left and right of a straight line
+// in turn, each a station observing its two neighbours on each side by
+// direction and distance; the first two points are known. The stations are
+// listed from the known end, or from the far end.
+TsyntheticNetwork Strip(int count, bool fromTheFarEnd = false);
+
 double TrueAzimuth(const TtruePoint& a, const TtruePoint& b);
 double TrueDistance(const TtruePoint& a, const TtruePoint& b);
 

@@ -85,9 +85,9 @@ TEST(PtyEndToEnd, LineSettingsOnARealTerminal) {
       {115200, 8, 0, ""},
       {9600, 7, 1, ""},
       {19200, 8, 2, ""},
-      {11520, 8, 0, "SetCommState Error!"},  // not a rate the line knows
-      {9600, 6, 0, "SetCommState Error!"},
-      {9600, 8, 3, "SetCommState Error!"},
+      {11520, 8, 0, "SetCommState Error! baud rate 11520 is not supported"},  // not a rate the line knows
+      {9600, 6, 0, "SetCommState Error! data bits 6 (7 or 8)"},
+      {9600, 8, 3, "SetCommState Error! parity 3 (0 none, 1 odd, 2 even)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.baud);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/command_registry.h"
+#include "cli/number_option.h"
 #include "foundation/angle.h"
 #include "foundation/number.h"
 #include "foundation/text.h"
@@ -23,7 +24,8 @@ constexpr const char* kUsage =
     "Carries the target points of the second station (in its own frame) onto the\n"
     "common points of the first by a plane transformation (scale held at 1) and\n"
     "prints the remaining differences in mm. --sigma-mm is the expected standard\n"
-    "error of a coordinate (default 1); gross errors are removed unless --no-robust.\n"
+    "error of a coordinate, 0.001 to 1000 (default 1); gross errors are removed\n"
+    "unless --no-robust.\n"
     "Exit 1 when fewer than two points are common.\n";
 
 // The station's target points in its own frame, or an error text.
@@ -44,11 +46,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       return kExitOk;
     }
     if (a == "--sigma-mm") {
-      const std::string value = i + 1 < args.size() ? Trim(args[++i]) : std::string();
-      char* end = nullptr;
-      sigmaMm = std::strtod(value.c_str(), &end);
-      if (value.empty() || *end != '\0' || !(sigmaMm > 0) || !std::isfinite(sigmaMm)) {
-        err << "qzvc compare: --sigma-mm needs a number > 0\n";
+      const std::string value = i + 1 < args.size() ? args[++i] : std::string();
+      if (const std::string problem = ReadNumberOption(a, value, 0.001, 1000, sigmaMm); !problem.empty()) {
+        err << "qzvc compare: " << problem << "\n";
         return kExitUsage;
       }
     } else if (a == "--no-robust") {

@@ -226,6 +226,10 @@ int RunInstrument(const std::vector<std::string>& args, std::ostream& out, std::
     comm.params.port = o.port;
   }
   const InstrumentSettings inst = ParseInstrumentSettings(o.inst);
+  if (!inst.error.empty()) {
+    err << "qzvc instrument: " << inst.error << "\n";
+    return kExitUsage;
+  }
   InstrumentParams params = inst.params;
 
   std::unique_ptr<sim::InProcessSimulator> simulated;
@@ -254,8 +258,16 @@ int RunInstrument(const std::vector<std::string>& args, std::ostream& out, std::
   }
   const bool ok = Run(*instr, o.operation, out);
   if (!ok) {
-    err << "qzvc instrument: " << o.operation[0] << " failed: return code " << instr->returnCode << " ("
-        << instr->ReturnCodeText(instr->returnCode) << ")\n";
+    err << "qzvc instrument: " << o.operation[0] << " failed: ";
+    if (instr->returnCode == kNoReply) {
+      err << "no usable reply from the instrument\n";
+    } else if (instr->returnCode == 0) {
+      // The instrument reported success but gave nothing to use (e.g. no
+      // distance before the operator gave up waiting).
+      err << "the instrument gave no usable reading\n";
+    } else {
+      err << "return code " << instr->returnCode << " (" << instr->ReturnCodeText(instr->returnCode) << ")\n";
+    }
   }
   instr->Disconnect();
   return ok ? kExitOk : kExitFindings;

@@ -10,6 +10,7 @@
 
 #include "cli/command_registry.h"
 #include "cli/json_text.h"
+#include "cli/number_option.h"
 #include "foundation/angle.h"
 #include "foundation/lists.h"
 #include "foundation/number.h"
@@ -29,7 +30,8 @@ constexpr const char* kUsage =
     "\n"
     "adjust   least-squares adjustment of the plane network; prints the report\n"
     "         (JSON with --json). --robust 1..4 down-weights gross errors with that\n"
-    "         function, --critical K is the critical standardised residual (1.5),\n"
+    "         function, --critical K is the critical standardised residual (0.01 to\n"
+    "         100, default 1.5),\n"
     "         --match-weights iterates the distance/direction weight ratio.\n"
     "         Questions of the adjustment are answered No. Exit 1 when it fails\n"
     "         or its coordinates do not converge.\n"
@@ -38,7 +40,8 @@ constexpr const char* kUsage =
     "         二等 1.0\", 精密 1.3\", 三等 1.8\" (default), 四等 2.5\", 一级 5.0\".\n"
     "         Exit 1 when the angular closure is not below the limit.\n"
     "diff     forward/back differences of distances, or of height differences with\n"
-    "         --heights against K*sqrt(D/1000) mm (K default 40). Exit 1 when one fails.\n";
+    "         --heights against K*sqrt(D/1000) mm (K 0 to 1000, default 40). Exit 1 when\n"
+    "         one fails.\n";
 
 struct Source {
   StringList lines;
@@ -56,16 +59,6 @@ Source ReadNetworkFile(const std::string& path) {
     return {{}, "qzvc network: cannot read '" + path + "'\n"};
   }
   return {LoadListIfExists(path), {}};
-}
-
-std::optional<double> NumberArgument(const std::string& text) {
-  const std::string t = Trim(text);
-  char* end = nullptr;
-  const double v = std::strtod(t.c_str(), &end);
-  if (t.empty() || end == nullptr || *end != '\0' || !std::isfinite(v)) {
-    return std::nullopt;
-  }
-  return v;
 }
 
 nlohmann::json ToJson(const TnetworkResult& r) {
@@ -118,17 +111,14 @@ int Adjust(const std::vector<std::string>& args, std::ostream& out, std::ostream
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--robust" || a == "--critical") {
-      const std::optional<double> v = i + 1 < args.size() ? NumberArgument(args[++i]) : std::nullopt;
-      if (!v || (a == "--robust" && (*v < 1 || *v > 4 || *v != std::floor(*v))) ||
-          (a == "--critical" && *v <= 0)) {
-        err << "qzvc network adjust: " << a << " needs "
-            << (a == "--robust" ? "a function 1..4" : "a number > 0") << "\n";
+      const std::string value = i + 1 < args.size() ? args[++i] : std::string();
+      // A critical value is a multiple of the standard error: beyond 100
+      // nothing is ever flagged.
+      const std::string problem = a == "--robust" ? ReadWholeNumberOption(a, value, 1, 4, function)
+                                                  : ReadNumberOption(a, value, 0.01, 100, critical);
+      if (!problem.empty()) {
+        err << "qzvc network adjust: " << problem << "\n";
         return kExitUsage;
-      }
-      if (a == "--robust") {
-        function = static_cast<int>(*v);
-      } else {
-        critical = *v;
       }
     } else if (a == "--match-weights") {
       match = true;
@@ -229,12 +219,11 @@ int Differences(const std::vector<std::string>& args, std::ostream& out, std::os
     if (args[i] == "--heights") {
       heights = true;
     } else if (args[i] == "--k") {
-      const std::optional<double> v = i + 1 < args.size() ? NumberArgument(args[++i]) : std::nullopt;
-      if (!v || *v < 0) {
-        err << "qzvc network diff: --k needs a number >= 0\n";
+      const std::string value = i + 1 < args.size() ? args[++i] : std::string();
+      if (const std::string problem = ReadNumberOption("--k", value, 0, 1000, k); !problem.empty()) {
+        err << "qzvc network diff: " << problem << "\n";
         return kExitUsage;
       }
-      k = *v;
     } else if (file.empty() && !args[i].empty() && args[i][0] != '-') {
       file = args[i];
     } else {

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "cli/command_registry.h"
+#include "cli/number_option.h"
 #include "cli/preset_options.h"
 #include "foundation/angle.h"
 #include "foundation/number.h"
 #include "foundation/text.h"
 #include "instrument/connect.h"
 #include "instrument/instrument_library.h"
-#include "instrument/strict_number.h"
 #include "observation/host.h"
 #include "observation/learning_grid.h"
 #include "observation/meas_state.h"
@@ -54,7 +54,8 @@ constexpr const char* kUsage =
     "checks the station after the last set and observes the supplementary sets, saves the\n"
     "station under SURVEY with its backups under SVYBAK and updates COORDLIB.TXT.\n"
     "--sim SCENE        a simulated instrument inside qzvc; SCENE is a scene file or \"demo\"\n"
-    "--time-scale X     simulated instrument time × X (0: instant, 1: real time; default 0)\n"
+    "--time-scale X     simulated instrument time × X, 0 to 1000 (0: instant, 1: real time;\n"
+    "                   default 0)\n"
     "--port DEVICE      a serial device (--comm and --inst as for qzvc instrument)\n"
     "--grade            instrument grade and its tolerances (default 2)\n"
     "--preset NAME      a standard's tolerances (qzvc presets lists them); the task is\n"
@@ -71,7 +72,10 @@ constexpr const char* kUsage =
     "                   measurement at such a target\n"
     "--check            auto (default): supplementary sets are made and observed; manual: none\n"
     "--learn-from-scene learned positions from the simulator's scene (a first station)\n"
-    "--prism-spacing M  distance between neighbouring prisms; sets the aiming window (default 2)\n"
+    "--pause-direction S, --pause-set S  seconds to wait after each direction (0 to 600)\n"
+    "                   and after each set (0 to 3600); default 0\n"
+    "--prism-spacing M  distance between neighbouring prisms, 0.01 to 100 m; sets the aiming\n"
+    "                   window (default 2)\n"
     "--instrument-height M  height of the instrument above the station mark, 0 to 5 m\n"
     "                   (default: the scene's with --sim, else 1.5)\n"
     "--temperature C    air temperature, -40 to 60 °C; distances are corrected from the\n"
@@ -106,19 +110,6 @@ struct Options {
   std::optional<std::string> weather, observer, recorder;
   std::string instParams;
 };
-
-// A number option: the whole text a plain decimal number within [lo, hi].
-// Empty, or the error text naming the option.
-std::string ReadNumberOption(const std::string& option, const std::string& text, double lo, double hi,
-                             double& value) {
-  double v = 0;
-  if (!ReadWholeNumber(text, v) || v < lo || v > hi) {
-    return option + " takes a number from " + FormatNum(0, 0, lo) + " to " + FormatNum(0, 0, hi) +
-           ", not \"" + text + "\"";
-  }
-  value = v;
-  return {};
-}
 
 std::string OneLine(std::string text) {
   for (char& c : text) {
@@ -292,14 +283,34 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o, bool&
       o.scene = v;
     } else if (a == "--sim-model") {
       o.simModel = v;
-    } else if (a == "--time-scale") {
-      o.timeScale = StrToFloatX(v);
+    } else if (a == "--time-scale" || a == "--pause-direction" || a == "--pause-set" ||
+               a == "--prism-spacing") {
+      struct Range {
+        double lo, hi;
+        double* target;
+      };
+      // As the station settings of the window allow; a scale beyond 1,000
+      // would only make a run wait for days.
+      const Range r = a == "--time-scale"        ? Range{0, 1000, &o.timeScale}
+                      : a == "--pause-direction" ? Range{0, 600, &o.pauseDirection}
+                      : a == "--pause-set"       ? Range{0, 3600, &o.pauseSet}
+                                                 : Range{0.01, 100, &o.prismSpacing};
+      const std::string problem = ReadNumberOption(a, v, r.lo, r.hi, *r.target);
+      if (!problem.empty()) {
+        return problem;
+      }
     } else if (a == "--port") {
       o.port = v;
     } else if (a == "--comm") {
       o.comm = v;
+      if (const std::string problem = ParseCommSettings(v).error; !problem.empty()) {
+        return problem;
+      }
     } else if (a == "--inst") {
       o.inst = v;
+      if (const std::string problem = ParseInstrumentSettings(v).error; !problem.empty()) {
+        return problem;
+      }
     } else if (a == "--grade") {
       o.limits.grade = v;
     } else if (a == "--preset") {
@@ -314,12 +325,6 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o, bool&
       o.accept = v == "yes";
     } else if (a == "--check" && (v == "auto" || v == "manual")) {
       o.manualCheck = v == "manual";
-    } else if (a == "--pause-direction") {
-      o.pauseDirection = StrToFloatX(v);
-    } else if (a == "--prism-spacing") {
-      o.prismSpacing = StrToFloatX(v);
-    } else if (a == "--pause-set") {
-      o.pauseSet = StrToFloatX(v);
     } else if (a == "--instrument-height" || a == "--temperature" || a == "--pressure") {
       struct Range {
         double lo, hi;
@@ -449,8 +454,8 @@ int RunObserve(const std::vector<std::string>& args, std::ostream& out, std::ost
   ConsoleHost host(out, o.accept);
   InstrumentSettings inst = ParseInstrumentSettings(o.inst.empty() ? kDefaultInstrumentSettings : o.inst);
   CommSettingsResult comm = ParseCommSettings(o.comm.empty() ? kDefaultCommSettings : o.comm);
-  if (!comm.error.empty()) {
-    err << "qzvc observe: " << comm.error << "\n";
+  if (!comm.error.empty() || !inst.error.empty()) {
+    err << "qzvc observe: " << (comm.error.empty() ? inst.error : comm.error) << "\n";
     return kExitUsage;
   }
   std::unique_ptr<sim::InProcessSimulator> simulated;

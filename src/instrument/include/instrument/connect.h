@@ -30,9 +30,14 @@ struct InstrumentSettings {
   InstrumentParams params;
   std::int32_t distanceWait = 3000;  // ms, at least 500
   std::int32_t turnTime = 1000;      // ms per revolution, at least 1000
+  std::string error;                 // empty when every field was readable and within its range
 };
 
 // Reads "maker,model,number,mode,additive,scale,distanceWait,turnTime".
+// An empty field keeps its default and waits below their least are raised
+// to it; a field that is no plain number or outside its range (mode 0 to 2,
+// additive constant ±1,000 mm, scale ±1,000 ppm, waits up to 10 minutes)
+// gives error naming it, the field keeping its default.
 InstrumentSettings ParseInstrumentSettings(std::string_view text);
 std::string InstrumentSettingsText(const InstrumentParams& params, std::int32_t distanceWait,
                                    std::int32_t turnTime);

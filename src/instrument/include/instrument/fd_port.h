@@ -39,8 +39,12 @@ class FdPort : public BytePort {
 // Opens a serial device by name and sets its line: baud, data bits (7 or
 // 8), parity (0 none, 1 odd, 2 even), one stop bit, raw bytes. Returns the
 // port, or nullptr with err set to "Open Port <name> Error!" (cannot open)
-// or "SetCommState Error!" (line settings rejected).
+// or "SetCommState Error! " and the reason (line settings rejected, by us or
+// by the system, e.g. a device that is no serial line).
 std::unique_ptr<FdPort> OpenSerialDevice(const std::string& name, int baud, int byteSize, int parity,
                                          std::string& err);
+
+// Whether a serial line can be set to this baud rate (1200 to 921600).
+bool SupportedBaudRate(int baud);
 
 }  // namespace qzv

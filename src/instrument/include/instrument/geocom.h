@@ -21,13 +21,20 @@ std::string GeoComLength(double metres);
 struct GeoComReply {
   bool empty = true;  // no text at all: values are left alone
   std::uint16_t returnCode = 65535;
-  StringList values;  // the values after the return code
+  std::int32_t transactionId = -1;  // of the header; -1 without a readable header
+  StringList values;                // the values after the return code
 };
 
-// Reads a reply text: the line from the first "%R1P," on; the return code
-// after the first ":" (65535 unless it starts with a digit or '.'); then
-// the values, empty fields kept.
+// Reads a reply text: the line from the first "%R1P," on, whose header
+// "<general rc>,<trid>:" must be two whole numbers; the return code after
+// the ":" (65535 unless it starts with a digit or '.'); then the values,
+// empty fields kept. A text without such a line is no reply: return code
+// 65535, no values.
 GeoComReply ParseGeoComReply(std::string_view reply);
+
+// The transaction id of a request "%R1Q,<rpc>[,<trid>]:…": 0 when it has
+// none (the instrument then answers with 0), -1 when it is not a request.
+std::int32_t GeoComTransactionId(std::string_view request);
 
 // True when acc ends with the terminator and holds a whole line that is
 // not an instrument notification ("%N…"); notifications may come before or

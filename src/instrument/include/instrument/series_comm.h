@@ -52,7 +52,7 @@ class Tseries_Comm {
   Tseries_Comm& operator=(const Tseries_Comm&) = delete;
 
   // Opens and configures the port; returns the empty text on success, else
-  // "Open Port <name> Error!" or "SetCommState Error!".
+  // "Open Port <name> Error!" or "SetCommState Error! <reason>".
   std::string OpenPort(const std::string& port, std::int32_t baud, std::uint8_t byteSize, std::uint8_t parity,
                        std::uint8_t stopBits);
   // Opens through opener instead of the serial device (empty opener: serial).

@@ -24,6 +24,13 @@ inline constexpr std::uint16_t kNoReply = 65535;
 
 inline constexpr const char* kCaptionReceive = "接收数据";
 
+// What an instrument can read: angles in [0, 2π] rad, slope distances from
+// 0 to 50 km (beyond any EDM), coordinates and heights within ±10,000 km.
+// A reply with a reading outside these, or not a plain decimal number, is no
+// reply.
+inline constexpr double kMaxReadingDistance = 50000;    // m
+inline constexpr double kMaxReadingCoordinate = 1.0e7;  // m
+
 // The text of every "waited too long" question.
 std::string WaitQuestionText(std::int32_t seconds);
 
@@ -138,6 +145,11 @@ class TTheodoliteServer : public Tseries_Comm {
   // A reply with return code 0 but fewer than count values is a failure:
   // returnCode becomes kNoReply. True when the reply is usable.
   bool RequireValues(std::size_t count);
+  // Items first … first + count − 1 that the reply holds must be plain
+  // decimal numbers within [lo, hi]; otherwise the reply is no reply
+  // (returnCode kNoReply, no values). True when they are.
+  bool RequireNumbers(std::size_t first, std::size_t count, double lo, double hi);
+  bool RequireAngles(std::size_t first, std::size_t count);
   // The last reply was read and has at least count values (any return code).
   bool HasValues(std::size_t count) const { return replyRead && replyValues.size() >= count; }
   // Item i as a real, 0 when missing.
