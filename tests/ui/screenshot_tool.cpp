@@ -9,11 +9,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTreeView>
 #include <cstdio>
 #include <functional>
 
@@ -153,6 +155,13 @@ int main(int argc, char** argv) {
   form.stationPage().SetPortText(kBuiltInSimulator);
 
   ShowSettingsPage(form, "TabSheetPath");
+  {
+    // The picture shows the demo folder, not this machine's file system.
+    auto* tree = form.findChild<QTreeView*>("ShellTreeView1");
+    auto* folders = qobject_cast<QFileSystemModel*>(tree->model());
+    tree->setRootIndex(folders->index(root.path()));
+    tree->expand(folders->index(project));
+  }
   Shot(form, "settings-path");
   ShowSettingsPage(form, "TabSheet4");
   Shot(form, "settings-limits");
