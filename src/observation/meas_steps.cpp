@@ -75,9 +75,12 @@ PreparedSet PrepareSet(MeasurementDocument& doc, int setIndex, const TsurveyLimi
   }
   const TaskSet& lines = doc.task.Sets()[static_cast<std::size_t>(setIndex)];
   PreparedSet prepared;
-  prepared.lineCount = static_cast<int>(lines.size());
+  prepared.lineCount = ObservedLineCount(lines);
   const StringList header = SplitText(lines.empty() ? std::string() : lines[0], ",", 3);
-  const int directions = StrToIntX(Trim(header[0]));
+  // The header of a whole set observed again counts its last line, where
+  // the observed set closed; the set itself has one direction less.
+  const int closingLines = static_cast<int>(lines.size()) - prepared.lineCount;
+  const int directions = StrToIntX(Trim(header[0])) - closingLines;
   prepared.closingSet = limits.checkClosing == 1 && limits.closeAbove != 0 && limits.closeAbove < directions;
   const int targets = prepared.lineCount - 1;
   prepared.targetCount = targets + (prepared.closingSet ? 1 : 0);

@@ -142,7 +142,8 @@ std::string ImportDirectionPoints(TextGrid& grid, const SetTask& task, int setIn
     }
   }
   StringList names;
-  for (std::size_t i = 1; i < set.size(); ++i) {
+  const auto lineCount = static_cast<std::size_t>(ObservedLineCount(set));
+  for (std::size_t i = 1; i < lineCount; ++i) {
     const StringList f = SplitText(set[i], ",", 4);
     const std::string name = ToUpperAscii(Trim(f[0]));
     int row = FindLearnRow(grid, name);

@@ -3,9 +3,44 @@
 #include <algorithm>
 #include <utility>
 
+#include "foundation/text.h"
 #include "instrument/operator_prompts.h"
 
 namespace qzv {
+
+namespace {
+
+std::string TargetName(const std::string& line) {
+  return ToUpperAscii(Trim(SplitText(line, ",", 4)[0]));
+}
+
+// Whether the target line asks for a direction (first digit of its code).
+bool ReadsDirection(const std::string& line) {
+  const std::string code = Trim(SplitText(line, ",", 4)[1]);
+  return !code.empty() && code[0] >= '1' && code[0] <= '9';
+}
+
+}  // namespace
+
+bool EndsOnStartTarget(const TaskSet& set) {
+  if (set.size() < 3) {
+    return false;
+  }
+  const std::size_t last = set.size() - 1;
+  if (!ReadsDirection(set[last])) {
+    return false;
+  }
+  for (std::size_t i = 1; i < last; ++i) {
+    if (ReadsDirection(set[i])) {
+      return TargetName(set[i]) == TargetName(set[last]);
+    }
+  }
+  return false;
+}
+
+int ObservedLineCount(const TaskSet& set) {
+  return static_cast<int>(set.size()) - (EndsOnStartTarget(set) ? 1 : 0);
+}
 
 void SetTask::InsertAfterCurrent(TaskSet set) {
   const int at = sets_.empty() ? 0 : current_ + 1;

@@ -70,6 +70,61 @@ TEST(MeasSteps, PrepareSetWithAndWithoutClosing) {
   }
 }
 
+// A whole set observed again: the re-observation task lists the start
+// target once more at the end, where the observed set closed. It is observed
+// as the set the operator built: the closing pointing comes from the closing
+// limits, once, and the learning rows are the set's own targets.
+TEST(MeasSteps, WholeSetObservedAgainIsPreparedLikeTheSetItRepeats) {
+  struct Case {
+    const char* name;
+    std::uint8_t closeAbove;
+    std::uint8_t checkClosing;
+  };
+  const TaskSet again{"5,0,0",          "A,100,1.5000,1", "B,100,1.6000,P2",
+                      "C,100,1.5000,1", "D,100,1.5000,1", "A,100,1.5000,1"};
+  for (const Case& c :
+       {Case{"closes above 3", 3, 1}, Case{"closes above 4", 4, 1}, Case{"closing not checked", 3, 0}}) {
+    SCOPED_TRACE(c.name);
+    TsurveyLimits limits;
+    limits.closeAbove = c.closeAbove;
+    limits.checkClosing = c.checkClosing;
+    MeasurementDocument normal = FourTargetDocument();
+    normal.task.Clear();
+    normal.task.Append({"4,0,0", "A,100,1.500,1", "B,100,1.600,P2", "C,100,1.500,1", "D,100,1.500,1"});
+    const PreparedSet want = PrepareSet(normal, 0, limits, false, NineOFive());
+    MeasurementDocument doc = FourTargetDocument();
+    doc.task.Clear();
+    doc.task.Append(again);
+    for (const char* name : {"A", "B", "C", "D"}) {
+      SetLearnedPosition(doc.learnGrid, name, 1, 1.5, 100);
+    }
+    const PreparedSet got = PrepareSet(doc, 0, limits, true, NineOFive());
+    EXPECT_EQ(got.closingSet, want.closingSet);
+    EXPECT_EQ(got.targetCount, want.targetCount);
+    EXPECT_EQ(got.lineCount, want.lineCount);
+    EXPECT_EQ(got.startTarget, 0);
+    ASSERT_EQ(doc.currentSet.RowCount(), normal.currentSet.RowCount());
+    for (int row = 1; row < doc.currentSet.RowCount(); ++row) {
+      for (int col : {crnt::kName, crnt::kWantDir, crnt::kWantZen, crnt::kWantDist}) {
+        EXPECT_EQ(doc.currentSet.Cell(col, row), normal.currentSet.Cell(col, row)) << row << "," << col;
+      }
+    }
+    ASSERT_EQ(doc.data[0].points.size(), normal.data[0].points.size());
+    for (std::size_t i = 0; i < doc.data[0].points.size(); ++i) {
+      const TgeneralSurvey& p = doc.data[0].points[i];
+      EXPECT_EQ(doc.pointNames[static_cast<std::size_t>(p.pntIndex)],
+                normal.pointNames[static_cast<std::size_t>(normal.data[0].points[i].pntIndex)]);
+      EXPECT_EQ(p.dirCount, normal.data[0].points[i].dirCount);
+      EXPECT_EQ(p.values.size(), normal.data[0].points[i].values.size());
+    }
+    ASSERT_EQ(doc.learnGrid.DataRowCount(), 4);
+    for (int row = 1; row <= 4; ++row) {
+      EXPECT_EQ(doc.learnGrid.Cell(learn::kName, row), std::string(1, static_cast<char>('A' + row - 1)));
+    }
+    EXPECT_TRUE(CheckLearnedPoints(doc, got.lineCount));
+  }
+}
+
 TEST(MeasSteps, PrepareSetFillsPointingsFromTheTaskAndThePrismLibrary) {
   MeasurementDocument doc = FourTargetDocument();
   PrepareSet(doc, 0, TsurveyLimits{}, false, NineOFive());

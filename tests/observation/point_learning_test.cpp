@@ -70,6 +70,24 @@ TEST(PointLearning, ImportPutsTheRowsInTaskOrderWithTheirValues) {
   EXPECT_EQ(ImportDirectionPoints(grid, SetTask{}, 0, LearnSetup{}), "还没有建立测回任务!");
 }
 
+// The learning rows of a set are its targets once each, in task order: a
+// last line repeating the start target is where the set closes, no target.
+TEST(PointLearning, ImportOfAWholeSetObservedAgainGivesEachTargetOneRow) {
+  TextGrid grid = MakeLearnGrid();
+  AddRow(grid, "C", "30.0000", "90.0000");
+  AddRow(grid, "A", "10.0000", "90.0000");
+  AddRow(grid, "B", "20.0000", "90.0000");
+  SetTask task;
+  task.Append({"4,0,0", "A,100,1.5000,1", "B,100,1.5000,1", "C,100,1.5000,1", "A,100,1.5000,1"});
+  EXPECT_EQ(ImportDirectionPoints(grid, task, 0, LearnSetup{}), "");
+  ASSERT_EQ(grid.DataRowCount(), 3);
+  EXPECT_EQ(grid.Cell(learn::kName, 1), "A");
+  EXPECT_EQ(grid.Cell(learn::kDirection, 1), "10.0000");
+  EXPECT_EQ(grid.Cell(learn::kName, 2), "B");
+  EXPECT_EQ(grid.Cell(learn::kName, 3), "C");
+  EXPECT_EQ(ObservedLineCount(task.Sets()[0]), 4);
+}
+
 TEST(PointLearning, AimedReadingIsLearnedAsFaceLeft) {
   struct Case {
     const char* name;

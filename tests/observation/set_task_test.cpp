@@ -161,5 +161,49 @@ TEST_F(TaskFileOnDisk, SaveLoadRoundTripAndCopiesNeverOverwrite) {
   EXPECT_EQ(error, "");
 }
 
+// The worker adds the closing pointing itself: only a last line that
+// repeats the start direction (the first target read for a direction) is
+// where an observed set closed.
+TEST(SetTask, ObservedLinesLeaveOutARepeatedStartTargetAtTheEnd) {
+  struct Case {
+    const char* name;
+    TaskSet set;
+    int observed;
+  };
+  const Case cases[] = {
+      {"set from the editor", {"3,0,0", "A,100,1.5,1", "B,100,1.5,1", "C,100,1.5,1"}, 4},
+      {"whole set observed again", {"4,0,0", "A,100,1.5,1", "B,100,1.5,1", "C,100,1.5,1", "a,100,1.5,1"}, 4},
+      {"start target and failing target", {"2,0,0", "A,100,1.5,1", "D,100,1.5,1"}, 3},
+      {"last line repeats another target",
+       {"4,0,0", "A,100,1.5,1", "B,100,1.5,1", "C,100,1.5,1", "B,100,1.5,1"},
+       5},
+      {"first target reads no direction",
+       {"2,1,1", "Z,011,1.5,1", "A,100,1.5,1", "B,100,1.5,1", "Z,100,1.5,1"},
+       5},
+      {"last line reads no direction",
+       {"3,0,0", "A,100,1.5,1", "B,100,1.5,1", "C,100,1.5,1", "A,011,1.5,1"},
+       5},
+      {"zenith and distance task", {"0,1,1", "A,011,1.5,1"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ObservedLineCount(c.set), c.observed);
+  }
+}
+
+// A task copy written while whole sets were observed again reads as it was
+// written, and its re-observed set is observed without the repeated line.
+TEST(TaskFile, ACopyWithAWholeSetObservedAgainReadsAsWritten) {
+  std::string error;
+  const TaskFile task =
+      ReadTaskLines({"STN", "1", "3,0,0", "A,100,1.500,1", "B,100,1.500,1", "C,100,1.500,1", "2", "4,0,0",
+                     "A,100,1.5000,1", "B,100,1.5000,1", "C,100,1.5000,1", "A,100,1.5000,1"},
+                    "", error);
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(task.sets.size(), 2u);
+  EXPECT_EQ(task.sets[1].size(), 5u);
+  EXPECT_EQ(ObservedLineCount(task.sets[0]), ObservedLineCount(task.sets[1]));
+}
+
 }  // namespace
 }  // namespace qzv

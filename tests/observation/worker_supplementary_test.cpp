@@ -6,7 +6,9 @@
 #include <atomic>
 
 #include "meas_fixture.h"
+#include "observation/meas_steps.h"
 #include "station/checks.h"
+#include "station/reobs.h"
 
 namespace qzv::meas_test {
 namespace {
@@ -108,6 +110,88 @@ TEST(WorkerSupplementary, ContinueAtTheConfirmationIsNeverTakenForTheSameHold) {
     EXPECT_FALSE(endedByLoop) << "run " << run;
     ASSERT_EQ(s.doc.data.size(), 5u) << "run " << run;
     EXPECT_EQ(s.doc.data[4].setFlag, 0) << "run " << run;
+  }
+}
+
+// Two sets with T4 moved by 20″ during set 2: with so few sets every set
+// is observed again whole, and those tasks end on the start target where the
+// observed sets closed. In manual check mode the operator makes the same
+// tasks in the check form after the last set. The operator continues at the
+// confirmation; any other hold (a set that cannot find its targets) ends.
+TEST(WorkerSupplementary, WholeSetsObservedAgainCloseOnceAndTheStationPasses) {
+  for (const CheckMode mode : {CheckMode::automatic, CheckMode::manual}) {
+    SCOPED_TRACE(mode == CheckMode::automatic ? "自动" : "人工");
+    SimStation s(SceneWithoutNeighbour());
+    s.doc.checkMode = mode;
+    s.AddSets(2, DemoTargets("100"));
+    s.LearnFromScene();
+    std::atomic<int> shifted{0};
+    s.host.onProgress = [&](const ProgressText& p) {
+      if (p.sets == "2/2" && shifted == 0) {
+        s.Sim().FindPrism("T4")->azimuth += kPlanted;
+        shifted = 1;
+      } else if (p.sets == "3/4" && shifted == 1) {
+        s.Sim().FindPrism("T4")->azimuth -= kPlanted;
+        shifted = 2;
+      }
+    };
+    s.host.onCheckForm = [&](const CheckFormRequest& request) {
+      CheckFormResult result;
+      if (request.setIndex == -1 && s.doc.data.size() == 2) {
+        // The form looks at the values the check has just flagged.
+        result.pendingSets =
+            StationReobsTasks(s.doc.pointNames, s.doc.data, CheckStation(s.doc.data, request.limits, true));
+        result.confirmed = true;
+      }
+      return result;
+    };
+    std::atomic<bool> confirmation{false};
+    s.host.onMessage = [&](const std::string& text) {
+      if (text == kSupplementaryMessage) {
+        confirmation = true;
+      }
+    };
+    ASSERT_TRUE(s.Start());
+    int otherHolds = 0;
+    while (!s.worker->Finished()) {
+      if (!s.worker->WaitHeld(std::chrono::milliseconds(60000))) {
+        continue;
+      }
+      if (confirmation.exchange(false)) {
+        s.worker->Continue();
+      } else {
+        ++otherHolds;
+        s.worker->End();
+      }
+    }
+    ASSERT_TRUE(s.worker->WaitFinished(std::chrono::seconds(60)));
+    EXPECT_EQ(otherHolds, 0);
+    EXPECT_EQ(s.host.Count(s.host.messages, kUnlearnedMessage), 0);
+    EXPECT_EQ(s.host.Count(s.host.messages, std::string(kSupplementaryMessage)), 1);
+    ASSERT_EQ(s.doc.task.Count(), 4);
+    for (int added : {2, 3}) {
+      const TaskSet& task = s.doc.task.Sets()[static_cast<std::size_t>(added)];
+      ASSERT_EQ(task.size(), 8u) << "task " << added;
+      EXPECT_EQ(task.front(), "7,0,0");
+      EXPECT_EQ(task.back().substr(0, 3), "T1,");
+    }
+    ASSERT_EQ(s.doc.data.size(), 4u);
+    const Tgeneral1Set& normal = s.doc.data[0];
+    ASSERT_EQ(normal.points.size(), 7u);  // six targets and the closing pointing
+    for (std::size_t k = 2; k < 4; ++k) {
+      const Tgeneral1Set& again = s.doc.data[k];
+      EXPECT_EQ(again.setFlag, 0) << "set " << k;
+      ASSERT_EQ(again.points.size(), normal.points.size()) << "set " << k;
+      for (std::size_t i = 0; i < normal.points.size(); ++i) {
+        EXPECT_EQ(again.points[i].pntIndex, normal.points[i].pntIndex) << "set " << k << " pointing " << i;
+        EXPECT_EQ(again.points[i].dirCount, normal.points[i].dirCount);
+        EXPECT_EQ(again.points[i].zenCount, normal.points[i].zenCount);
+        EXPECT_EQ(again.points[i].distCount, normal.points[i].distCount);
+      }
+    }
+    const StationCheck check = CheckStation(s.doc.data, s.doc.limits, false);
+    EXPECT_TRUE(check.passed()) << check.findings.size() << " findings";
+    EXPECT_EQ(s.host.Count(s.host.messages, "完成任务!"), 1);
   }
 }
 

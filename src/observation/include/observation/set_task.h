@@ -48,6 +48,14 @@ class SetTask {
   int current_ = -1;
 };
 
+// Lines of the set that the worker observes, header included. The worker
+// adds the closing pointing on the start direction itself; a whole set
+// observed again ends on its start target where the observed set closed, and
+// that last line is no target of its own.
+int ObservedLineCount(const TaskSet& set);
+// Whether the last target line of the set repeats its start direction.
+bool EndsOnStartTarget(const TaskSet& set);
+
 class OperatorPrompts;
 
 // "删除当前定义任务": asks, and on Yes empties the task list. True when it
