@@ -3,6 +3,8 @@
 // and kept for the next measurement; the instrument library written once
 // per instrument; the form opened modally from the station page.
 
+#include <cmath>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -15,12 +17,15 @@
 
 #include "foundation/files.h"
 #include "foundation/number.h"
+#include "foundation/text.h"
 #include "observation/meas_steps.h"
+#include "station/station_file.h"
 #include "ui/circle_meas_form.h"
 #include "ui/instrument_form.h"
 #include "ui/main_state.h"
 #include "ui/settings_files.h"
 #include "ui_fixture.h"
+#include "window_steps.h"
 
 using namespace qzv;
 using namespace qzv::ui;
@@ -184,6 +189,46 @@ class InstrumentFormTest : public QObject {
     QCOMPARE(grid->model()->index(1, 1).data().toString(), QStringLiteral("-17.5"));
     QCOMPARE(Find<QLineEdit>(again, "Edit14")->text(), QStringLiteral("1"));
     again.close();
+  }
+
+  void aPrismEditChangesTheNextObservedDistance() {
+    // T1 of the demo scene carries a prism without constant, 120.934 m from
+    // the station; the library is told prism "1" adds 20 mm.
+    Folders folders;
+    Operator crew;
+    TcircleMeasForm form;
+    form.show();
+    SetUpStation(form, folders.project, "P1");
+    {
+      Tinstrumtform dialog(form.state(), &form);
+      dialog.show();
+      auto* grid = Find<QTableView>(dialog, "SGRD_prism");
+      grid->setCurrentIndex(grid->model()->index(0, 0));
+      QCOMPARE(Find<QLineEdit>(dialog, "Edit14")->text(), QStringLiteral("1"));
+      TypeInto(dialog, "Edit15", "20");
+      dialog.close();
+    }
+    ConnectSimulator(form);
+    DefineTwoSets(form);
+    LearnTargets(form);
+    Click(form, "btnSVY");
+    for (;;) {
+      QTRY_VERIFY_WITH_TIMEOUT(!form.state().Running() || form.state().Held(), 120000);
+      if (!form.state().Running())
+        break;
+      Click(form, "btnStopSVY");  // supplementary sets are not needed here
+      QTRY_VERIFY(!form.state().Held());
+    }
+    const StringList results = ReadStationResults((folders.project + "/SURVEY/P1").toStdString());
+    double horizontal = 0;
+    for (const std::string& line : results) {
+      const StringList f = SplitText(line, ",", 10);
+      if (f.size() > 7 && f[0] == "T1")
+        horizontal = StrToFloatX(f[7]);
+    }
+    const double trueHorizontal = std::hypot(120.0, 15.0);
+    QVERIFY2(std::fabs(horizontal - trueHorizontal - 0.020) < 0.004,
+             qPrintable(QString::number(horizontal - trueHorizontal, 'f', 4)));
   }
 
   void theLibraryKeepsOneLinePerInstrument() {
