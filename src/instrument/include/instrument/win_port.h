@@ -1,0 +1,60 @@
+#pragma once
+// A BytePort over a Windows serial line (\\.\COMn), opened for overlapped
+// I/O: every wait is a read or write the system ends at its time-out.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "instrument/byte_port.h"
+
+namespace qzv {
+
+class WinPort : public BytePort {
+ public:
+  // Takes ownership of handle, a serial line opened with
+  // FILE_FLAG_OVERLAPPED (closed by Close or the destructor).
+  explicit WinPort(void* handle);
+  ~WinPort() override;
+  WinPort(const WinPort&) = delete;
+  WinPort& operator=(const WinPort&) = delete;
+
+  bool Write(std::string_view bytes) override;
+  std::size_t Available() override;
+  std::string Read(std::size_t maxBytes) override;
+  void Purge() override;
+  bool WaitReadable(std::int64_t timeoutMs) override;
+  void SetWriteTimeout(std::uint32_t multiplierMs, std::uint32_t constantMs) override;
+  bool Close() override;
+
+ private:
+  // One overlapped read of what the line holds, waiting up to waitMs for
+  // the first byte (0: only what is there now); appends to pending_.
+  void ReadLine(std::uint32_t waitMs);
+  bool SetReadWait(std::uint32_t waitMs);
+
+  void* handle_;
+  void* event_;
+  std::string pending_;  // bytes a wait has read ahead of Read
+  std::int64_t readWaitMs_ = -1;
+  std::uint32_t writeMultiplierMs_ = 10;
+  std::uint32_t writeConstantMs_ = 1000;
+};
+
+// "COM2" → "\\.\COM2", the name under which every COM port opens (COM10
+// and above need it); a name already in that form stays.
+std::wstring SerialDevicePath(const std::string& name);
+
+// Opens a COM port by the name the operator writes ("COM2", "COM12") for
+// this process alone and sets its line: baud, data bits (7 or 8), parity
+// (0 none, 1 odd, 2 even), one stop bit, no flow control. Returns the port,
+// or nullptr with err set to "Open Port <name> Error!" and the reason
+// (port not found, in use by another program) or "SetCommState Error! "
+// and the reason.
+std::unique_ptr<WinPort> OpenSerialDevice(const std::string& name, int baud, int byteSize, int parity,
+                                          std::string& err);
+
+// Whether a serial line can be set to this baud rate (1200 to 921600).
+bool SupportedBaudRate(int baud);
+
+}  // namespace qzv
