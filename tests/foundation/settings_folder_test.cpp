@@ -11,6 +11,17 @@
 namespace qzv {
 namespace {
 
+#ifdef _WIN32
+// An empty value removes the variable on Windows, as the program reads an
+// empty one as unset anyway.
+int setenv(const char* name, const char* value, int) {
+  return _putenv_s(name, value);
+}
+int unsetenv(const char* name) {
+  return _putenv_s(name, "");
+}
+#endif
+
 // Sets environment variables for one test and puts the old values back.
 class Environment {
  public:
@@ -40,6 +51,16 @@ class Environment {
   std::vector<Saved> saved_;
 };
 
+#ifdef _WIN32
+TEST(SettingsFolder, OverrideThenAppData) {
+  Environment env;
+  env.Set(kSettingsFolderVariable, "D:\\qzv-settings");
+  env.Set("APPDATA", "C:\\Users\\crew\\AppData\\Roaming");
+  EXPECT_EQ(SettingsFolder(), "D:\\qzv-settings");
+  env.Set(kSettingsFolderVariable, nullptr);
+  EXPECT_EQ(SettingsFolder(), "C:\\Users\\crew\\AppData\\Roaming\\qzv");
+}
+#else
 TEST(SettingsFolder, OverrideThenXdgThenHome) {
   Environment env;
   env.Set(kSettingsFolderVariable, "/tmp/qzv-settings");
@@ -51,6 +72,8 @@ TEST(SettingsFolder, OverrideThenXdgThenHome) {
   env.Set("XDG_CONFIG_HOME", nullptr);
   EXPECT_EQ(SettingsFolder(), "/home/crew/.config/qzv");
 }
+
+#endif
 
 TEST(SettingsFolder, EnsureCreatesTheFolder) {
   Environment env;
