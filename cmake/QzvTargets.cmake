@@ -31,6 +31,7 @@ function(qzv_test name label)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   qzv_warnings(${name})
   if(CMAKE_CROSSCOMPILING)
     # One test per program: listing the cases would start the emulator at

@@ -24,6 +24,8 @@ constexpr std::size_t kReadChunk = 4096;
 // deadlines.
 constexpr std::int64_t kMaxWaitMs = 600000;
 
+thread_local std::string lastOpenReason;
+
 HANDLE Handle(void* h) {
   return static_cast<HANDLE>(h);
 }
@@ -184,6 +186,10 @@ bool WinPort::Close() {
   return closed;
 }
 
+const std::string& LastSerialOpenReason() {
+  return lastOpenReason;
+}
+
 bool SupportedBaudRate(int baud) {
   static constexpr int kRates[] = {1200,  2400,   4800,   9600,   19200, 38400,
                                    57600, 115200, 230400, 460800, 921600};
@@ -193,6 +199,7 @@ bool SupportedBaudRate(int baud) {
 std::unique_ptr<WinPort> OpenSerialDevice(const std::string& name, int baud, int byteSize, int parity,
                                           std::string& err) {
   err.clear();
+  lastOpenReason.clear();
   // No sharing: a serial line has one owner, and a second opener gets
   // ERROR_ACCESS_DENIED.
   HANDLE handle = CreateFileW(SerialDevicePath(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
@@ -201,14 +208,15 @@ std::unique_ptr<WinPort> OpenSerialDevice(const std::string& name, int baud, int
     const DWORD error = GetLastError();
     err = "Open Port " + name + " Error!";
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-      err += " 端口不存在 (port not found)";
+      lastOpenReason = "端口 " + name + " 不存在 (port not found)";
     } else if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
-      err += " 端口正被其它程序使用 (port in use)";
+      lastOpenReason = "端口 " + name + " 正被其它程序使用 (port in use)";
     } else {
-      err += " (Windows error " + std::to_string(error) + ")";
+      lastOpenReason = "端口 " + name + " 无法打开 (Windows error " + std::to_string(error) + ")";
     }
     return nullptr;
   }
+  lastOpenReason.clear();
   auto port = std::make_unique<WinPort>(handle);
   std::string reason;
   DCB dcb{};
@@ -220,7 +228,7 @@ std::unique_ptr<WinPort> OpenSerialDevice(const std::string& name, int baud, int
   } else if (!SupportedBaudRate(baud)) {
     reason = "baud rate " + std::to_string(baud) + " is not supported";
   } else if (!GetCommState(handle, &dcb)) {
-    reason = name + " is no serial line (Windows error " + std::to_string(GetLastError()) + ")";
+    reason = name + ": not a serial line";
   }
   if (!reason.empty()) {
     err = "SetCommState Error! " + reason;

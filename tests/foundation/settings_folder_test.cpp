@@ -8,19 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "posix_env.h"
+
 namespace qzv {
 namespace {
-
-#ifdef _WIN32
-// An empty value removes the variable on Windows, as the program reads an
-// empty one as unset anyway.
-int setenv(const char* name, const char* value, int) {
-  return _putenv_s(name, value);
-}
-int unsetenv(const char* name) {
-  return _putenv_s(name, "");
-}
-#endif
 
 // Sets environment variables for one test and puts the old values back.
 class Environment {

@@ -48,11 +48,14 @@ std::wstring SerialDevicePath(const std::string& name);
 // Opens a COM port by the name the operator writes ("COM2", "COM12") for
 // this process alone and sets its line: baud, data bits (7 or 8), parity
 // (0 none, 1 odd, 2 even), one stop bit, no flow control. Returns the port,
-// or nullptr with err set to "Open Port <name> Error!" and the reason
-// (port not found, in use by another program) or "SetCommState Error! "
-// and the reason.
+// or nullptr with err set to "Open Port <name> Error!" (cannot open) or
+// "SetCommState Error! " and the reason (line settings rejected).
 std::unique_ptr<WinPort> OpenSerialDevice(const std::string& name, int baud, int byteSize, int parity,
                                           std::string& err);
+// Why the last OpenSerialDevice of this thread could not open its port, for
+// the operator: the port does not exist, another program holds it, or the
+// Windows error; empty after an open that got the port.
+const std::string& LastSerialOpenReason();
 
 // Whether a serial line can be set to this baud rate (1200 to 921600).
 bool SupportedBaudRate(int baud);
