@@ -69,40 +69,31 @@ WinPort::~WinPort() {
   }
 }
 
-bool WinPort::SetReadWait(std::uint32_t waitMs) {
-  if (readWaitMs_ == waitMs) {
+bool WinPort::SetTimeouts() {
+  if (timeoutsSet_) {
     return true;
   }
+  // No read time-out: a read ends when its bytes are there, and every wait
+  // for them is our own, on the clock, ended by CancelIoEx. (Drivers and
+  // emulators differ in the "return at once"/"first byte" special values.)
   COMMTIMEOUTS t{};
-  t.ReadIntervalTimeout = MAXDWORD;
-  if (waitMs > 0) {
-    // MAXDWORD/MAXDWORD/constant: return as soon as a byte is there, or
-    // after the constant with nothing.
-    t.ReadTotalTimeoutMultiplier = MAXDWORD;
-    t.ReadTotalTimeoutConstant = waitMs;
-  }  // else MAXDWORD/0/0: return at once with what is there
   t.WriteTotalTimeoutMultiplier = writeMultiplierMs_;
   t.WriteTotalTimeoutConstant = writeConstantMs_;
-  if (!SetCommTimeouts(Handle(handle_), &t)) {
-    readWaitMs_ = -1;
-    return false;
-  }
-  readWaitMs_ = waitMs;
-  return true;
+  timeoutsSet_ = SetCommTimeouts(Handle(handle_), &t) != 0;
+  return timeoutsSet_;
 }
 
-void WinPort::ReadLine(std::uint32_t waitMs) {
-  if (handle_ == nullptr || event_ == nullptr || !SetReadWait(waitMs)) {
+void WinPort::ReadLine(std::size_t count, std::uint32_t waitMs) {
+  if (handle_ == nullptr || event_ == nullptr || count == 0 || !SetTimeouts()) {
     return;
   }
   std::array<char, kReadChunk> buf{};
   OVERLAPPED ov{};
   ov.hEvent = Handle(event_);
   ResetEvent(ov.hEvent);
-  const BOOL started = ReadFile(Handle(handle_), buf.data(), static_cast<DWORD>(buf.size()), nullptr, &ov);
-  // The driver ends the read at waitMs; the margin only guards a driver
-  // that does not.
-  const std::int64_t n = FinishOverlapped(Handle(handle_), ov, started, waitMs + 1000);
+  const DWORD wanted = static_cast<DWORD>(std::min(count, buf.size()));
+  const BOOL started = ReadFile(Handle(handle_), buf.data(), wanted, nullptr, &ov);
+  const std::int64_t n = FinishOverlapped(Handle(handle_), ov, started, waitMs);
   if (n > 0) {
     pending_.append(buf.data(), static_cast<std::size_t>(n));
   }
@@ -145,8 +136,11 @@ std::size_t WinPort::Available() {
 }
 
 std::string WinPort::Read(std::size_t maxBytes) {
-  if (pending_.size() < maxBytes) {
-    ReadLine(0);
+  // Only what the line holds, which is there at once; the guard only ends
+  // a read a driver would not.
+  const std::size_t held = Available() - pending_.size();
+  if (pending_.size() < maxBytes && held > 0) {
+    ReadLine(std::min(held, maxBytes - pending_.size()), 1000);
   }
   const std::size_t n = std::min(maxBytes, pending_.size());
   std::string out = pending_.substr(0, n);
@@ -165,16 +159,15 @@ bool WinPort::WaitReadable(std::int64_t timeoutMs) {
   if (!pending_.empty()) {
     return true;
   }
-  // A zero constant would mean "do not wait": the shortest wait is 1 ms.
-  const auto waitMs = static_cast<std::uint32_t>(std::clamp<std::int64_t>(timeoutMs, 1, kMaxWaitMs));
-  ReadLine(waitMs);
+  // One byte read ahead: the read ends when it comes, or the clock ends it.
+  ReadLine(1, static_cast<std::uint32_t>(std::clamp<std::int64_t>(timeoutMs, 0, kMaxWaitMs)));
   return !pending_.empty();
 }
 
 void WinPort::SetWriteTimeout(std::uint32_t multiplierMs, std::uint32_t constantMs) {
   writeMultiplierMs_ = multiplierMs;
   writeConstantMs_ = constantMs;
-  readWaitMs_ = -1;  // the next read sets the line's time-outs again
+  timeoutsSet_ = false;  // the next read sets the line's time-outs again
 }
 
 bool WinPort::Close() {

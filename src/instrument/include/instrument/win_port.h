@@ -1,6 +1,6 @@
 #pragma once
 // A BytePort over a Windows serial line (\\.\COMn), opened for overlapped
-// I/O: every wait is a read or write the system ends at its time-out.
+// I/O: every wait is a read or write the clock cancels at its time-out.
 
 #include <cstdint>
 #include <memory>
@@ -28,15 +28,15 @@ class WinPort : public BytePort {
   bool Close() override;
 
  private:
-  // One overlapped read of what the line holds, waiting up to waitMs for
-  // the first byte (0: only what is there now); appends to pending_.
-  void ReadLine(std::uint32_t waitMs);
-  bool SetReadWait(std::uint32_t waitMs);
+  // One overlapped read of count bytes, cancelled when they have not come
+  // within waitMs; appends what came to pending_.
+  void ReadLine(std::size_t count, std::uint32_t waitMs);
+  bool SetTimeouts();
 
   void* handle_;
   void* event_;
   std::string pending_;  // bytes a wait has read ahead of Read
-  std::int64_t readWaitMs_ = -1;
+  bool timeoutsSet_ = false;
   std::uint32_t writeMultiplierMs_ = 10;
   std::uint32_t writeConstantMs_ = 1000;
 };
