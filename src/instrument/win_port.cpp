@@ -60,12 +60,17 @@ std::wstring SerialDevicePath(const std::string& name) {
   return L"\\\\.\\" + wide;
 }
 
-WinPort::WinPort(void* handle) : handle_(handle), event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+WinPort::WinPort(void* handle)
+    : handle_(handle),
+      event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      writeEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
 WinPort::~WinPort() {
   Close();
-  if (event_ != nullptr) {
-    CloseHandle(Handle(event_));
+  for (void* event : {event_, writeEvent_}) {
+    if (event != nullptr) {
+      CloseHandle(Handle(event));
+    }
   }
 }
 
@@ -100,7 +105,7 @@ void WinPort::ReadLine(std::size_t count, std::uint32_t waitMs) {
 }
 
 bool WinPort::Write(std::string_view bytes) {
-  if (handle_ == nullptr || event_ == nullptr) {
+  if (handle_ == nullptr || writeEvent_ == nullptr) {
     return false;
   }
   const std::int64_t budget =
@@ -109,7 +114,7 @@ bool WinPort::Write(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     OVERLAPPED ov{};
-    ov.hEvent = Handle(event_);
+    ov.hEvent = Handle(writeEvent_);
     ResetEvent(ov.hEvent);
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 16));
     const BOOL started = WriteFile(Handle(handle_), bytes.data() + done, chunk, nullptr, &ov);

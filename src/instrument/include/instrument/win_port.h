@@ -34,7 +34,8 @@ class WinPort : public BytePort {
   bool SetTimeouts();
 
   void* handle_;
-  void* event_;
+  void* event_;          // ends the waits of reads
+  void* writeEvent_;     // and of writes, which may overlap them
   std::string pending_;  // bytes a wait has read ahead of Read
   bool timeoutsSet_ = false;
   std::uint32_t writeMultiplierMs_ = 10;
