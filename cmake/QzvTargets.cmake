@@ -7,6 +7,11 @@ function(qzv_warnings target)
   if(QZV_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  if(QZV_NO_RESTRICT_WARNING)
+    # GCC 12 at -O3 reports overlaps inside std::string that cannot happen
+    # (GCC bug 105329).
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # qzv_library(NAME SOURCES... [DEPENDS lib...])
@@ -26,8 +31,16 @@ function(qzv_test name label)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   qzv_warnings(${name})
-  gtest_discover_tests(${name} PROPERTIES LABELS ${label}
-                       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-                       DISCOVERY_TIMEOUT 60)
+  if(CMAKE_CROSSCOMPILING)
+    # One test per program: listing the cases would start the emulator at
+    # build time.
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS ${label})
+  else()
+    gtest_discover_tests(${name} PROPERTIES LABELS ${label}
+                         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+                         DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

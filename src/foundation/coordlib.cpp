@@ -89,7 +89,7 @@ std::string BadCodeMessage(std::string_view fileName, std::size_t lineIndex, std
 std::string FreeBackupName(const std::string& path) {
   std::error_code ec;
   std::string candidate = path + ".bak";
-  for (int i = 1; std::filesystem::exists(candidate, ec); ++i) {
+  for (int i = 1; std::filesystem::exists(PathFromUtf8(candidate), ec); ++i) {
     candidate = path + ".bak" + std::to_string(i);
   }
   return candidate;
@@ -97,7 +97,7 @@ std::string FreeBackupName(const std::string& path) {
 
 bool NonEmptyFile(const std::string& path) {
   std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
+  const auto size = std::filesystem::file_size(PathFromUtf8(path), ec);
   return !ec && size > 0;
 }
 
@@ -235,7 +235,7 @@ CoordLibUpdate UpdateCoordinateLibrary(const std::string& projectDir, std::strin
     // Not a library this program wrote: keep it aside instead of losing it.
     const std::string backup = FreeBackupName(path);
     std::error_code ec;
-    std::filesystem::copy_file(path, backup, ec);
+    std::filesystem::copy_file(PathFromUtf8(path), PathFromUtf8(backup), ec);
     if (ec) {
       result.error = "无法备份 " + path + " 到 " + backup + "：" + ec.message();
       return result;

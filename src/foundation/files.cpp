@@ -13,10 +13,13 @@
 #include "foundation/text.h"
 
 #ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <process.h>
-#include <sys/stat.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <stdio.h>  // renameat2
@@ -131,15 +134,70 @@ std::string RandomSuffix() {
   return suffix;
 }
 
+void RemoveFile(const std::string& path) {
+#ifdef _WIN32
+  DeleteFileW(PathFromUtf8(path).c_str());
+#else
+  std::remove(path.c_str());
+#endif
+}
+
+#ifdef _WIN32
+// The errno value closest to a Win32 error, for the messages and callers
+// that speak errno.
+int ErrnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+      return EACCES;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EBUSY;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+      return EINVAL;
+    default:
+      return EIO;
+  }
+}
+
+int LastErrno() {
+  return ErrnoOf(GetLastError());
+}
+
+// Writes all of text to file and flushes it to the disk; 0, or the errno
+// of the failure.
+int WriteAllAndFlush(HANDLE file, std::string_view text) {
+  while (!text.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1 << 20));
+    DWORD written = 0;
+    if (!WriteFile(file, text.data(), chunk, &written, nullptr)) {
+      return LastErrno();
+    }
+    if (written == 0) {
+      return EIO;
+    }
+    text.remove_prefix(written);
+  }
+  return FlushFileBuffers(file) ? 0 : LastErrno();
+}
+#else
 // Writes all of text to fd; 0, or the errno of the failure.
 int WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
-#ifdef _WIN32
-    const int chunk = static_cast<int>(std::min<std::size_t>(text.size(), 1 << 20));
-    const int n = _write(fd, text.data(), static_cast<unsigned>(chunk));
-#else
     const ssize_t n = write(fd, text.data(), text.size());
-#endif
     if (n < 0) {
       if (errno == EINTR) {
         continue;
@@ -153,42 +211,30 @@ int WriteAll(int fd, std::string_view text) {
   }
   return 0;
 }
+#endif
 
-int OpenExclusive(const std::string& name) {
+// Creates the file name exclusively and writes text to it, flushed to the
+// disk. 0, EEXIST when the name is taken, or the errno of the failure
+// (the file is removed again then).
+int WriteNewFile(const std::string& name, std::string_view text) {
 #ifdef _WIN32
-  return _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  // CREATE_NEW fails on any existing name, a link included.
+  HANDLE file = CreateFileW(PathFromUtf8(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return LastErrno();
+  }
+  int error = WriteAllAndFlush(file, text);
+  if (!CloseHandle(file) && error == 0) {
+    error = LastErrno();
+  }
 #else
   // Exclusive creation never follows a link planted at the name.
-  return open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-#endif
-}
-
-// Creates a new file beside path under an unpredictable name, writes text
-// to it and flushes it to the disk. 0 with temp named, or the errno of the
-// failure (nothing is left behind then).
-int WriteFreshTemp(const std::string& path, std::string_view text, std::string& temp) {
-  int fd = -1;
-  for (int attempt = 0; attempt < kMaxTempNameTries && fd < 0; ++attempt) {
-    // The trailing "~" marks a file set aside: should a crash leave the temp
-    // file behind, the station list does not take it for a station.
-    temp = path + ".tmp" + RandomSuffix() + "~";
-    fd = OpenExclusive(temp);
-    if (fd < 0 && errno != EEXIST) {
-      return errno;
-    }
-  }
+  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
-    return EEXIST;
+    return errno;
   }
   int error = WriteAll(fd, text);
-#ifdef _WIN32
-  if (error == 0 && _commit(fd) != 0) {
-    error = errno;
-  }
-  if (_close(fd) != 0 && error == 0) {
-    error = errno;
-  }
-#else
   if (error == 0 && fsync(fd) != 0) {
     error = errno;
   }
@@ -197,9 +243,25 @@ int WriteFreshTemp(const std::string& path, std::string_view text, std::string& 
   }
 #endif
   if (error != 0) {
-    std::remove(temp.c_str());
+    RemoveFile(name);
   }
   return error;
+}
+
+// Creates a new file beside path under an unpredictable name, writes text
+// to it and flushes it to the disk. 0 with temp named, or the errno of the
+// failure (nothing is left behind then).
+int WriteFreshTemp(const std::string& path, std::string_view text, std::string& temp) {
+  for (int attempt = 0; attempt < kMaxTempNameTries; ++attempt) {
+    // The trailing "~" marks a file set aside: should a crash leave the temp
+    // file behind, the station list does not take it for a station.
+    temp = path + ".tmp" + RandomSuffix() + "~";
+    const int error = WriteNewFile(temp, text);
+    if (error != EEXIST) {
+      return error;
+    }
+  }
+  return EEXIST;
 }
 
 // Makes a completed rename durable; a failure here loses nothing.
@@ -215,11 +277,21 @@ void SyncFolderOf(const std::string& path) {
     close(fd);
   }
 #else
+  // MOVEFILE_WRITE_THROUGH has made the rename durable.
   (void)path;
 #endif
 }
 
 }  // namespace
+
+fs::path PathFromUtf8(std::string_view utf8) {
+  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string Utf8FromPath(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
 
 std::string JoinPath(std::string_view dir, std::string_view name, std::string_view ext) {
   std::string path(dir);
@@ -233,9 +305,9 @@ std::string JoinPath(std::string_view dir, std::string_view name, std::string_vi
 StringList ListFiles(const std::string& dir, std::string_view mask, bool withPath) {
   StringList names;
   std::error_code ec;
-  fs::directory_iterator it(fs::path(dir), ec);
+  fs::directory_iterator it(PathFromUtf8(dir), ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    std::string name = it->path().filename().string();
+    std::string name = Utf8FromPath(it->path().filename());
     if (name != "." && name != ".." && MatchesMask(name, mask)) {
       names.push_back(std::move(name));
     }
@@ -306,18 +378,27 @@ std::string WriteTextAtomic(const std::string& path, std::string_view text) {
   if (const int error = WriteFreshTemp(path, text, temp); error != 0) {
     return WriteFailure(path, error);
   }
+#ifdef _WIN32
+  if (!MoveFileExW(PathFromUtf8(temp).c_str(), PathFromUtf8(path).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const int error = LastErrno();
+    RemoveFile(temp);
+    return WriteFailure(path, error);
+  }
+#else
   std::error_code ec;
   fs::rename(fs::path(temp), fs::path(path), ec);
   if (ec) {
     std::remove(temp.c_str());
     return WriteFailure(path, ec.value());
   }
+#endif
   SyncFolderOf(path);
   return {};
 }
 
 int CreatePrivateFolderBeside(const std::string& path, std::string& folder) {
-  std::string parent = fs::path(path).parent_path().string();
+  std::string parent = Utf8FromPath(PathFromUtf8(path).parent_path());
   if (parent.empty()) {
     parent = ".";
   }
@@ -325,9 +406,13 @@ int CreatePrivateFolderBeside(const std::string& path, std::string& folder) {
     // A hidden name with the "~" of a file set aside.
     folder = JoinPath(parent, ".qzv" + RandomSuffix() + "~");
 #ifdef _WIN32
-    if (_mkdir(folder.c_str()) == 0) {
+    if (CreateDirectoryW(PathFromUtf8(folder).c_str(), nullptr)) {
       return 0;
     }
+    if (const int error = LastErrno(); error != EEXIST) {
+      return error;
+    }
+    continue;
 #else
     // Only this user can enter it: nobody can plant a link inside.
     if (mkdir(folder.c_str(), 0700) == 0) {
@@ -343,13 +428,14 @@ int CreatePrivateFolderBeside(const std::string& path, std::string& folder) {
 
 int SyncFileAt(const std::string& path) {
 #ifdef _WIN32
-  const int fd = _open(path.c_str(), _O_RDWR | _O_BINARY);
-  if (fd < 0) {
-    return errno;
+  HANDLE file = CreateFileW(PathFromUtf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return LastErrno();
   }
-  int error = _commit(fd) == 0 ? 0 : errno;
-  if (_close(fd) != 0 && error == 0) {
-    error = errno;
+  int error = FlushFileBuffers(file) ? 0 : LastErrno();
+  if (!CloseHandle(file) && error == 0) {
+    error = LastErrno();
   }
 #else
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -379,13 +465,11 @@ std::string NumberedFileName(const std::string& path, int n) {
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
 #ifdef _WIN32
-  // The C library's rename refuses a taken name here.
-  if (std::rename(from.c_str(), to.c_str()) == 0) {
+  // Without MOVEFILE_REPLACE_EXISTING the move fails on a taken name.
+  if (MoveFileExW(PathFromUtf8(from).c_str(), PathFromUtf8(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
     return 0;
   }
-  const int error = errno;
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(fs::path(to), ec)) ? EEXIST : error;
+  return LastErrno();
 #else
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
     return 0;
@@ -422,7 +506,7 @@ NewFileResult WriteTextNew(std::string_view text, const std::function<std::strin
   for (int n = 0; n < kMaxFreeNameTries; ++n) {
     const std::string target = candidate(n);
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(fs::path(target), ec))) {
+    if (fs::exists(fs::symlink_status(PathFromUtf8(target), ec))) {
       continue;  // cheaper than a failed rename; the rename still decides
     }
     const int error = RenameNoReplace(temp, target);
@@ -432,12 +516,12 @@ NewFileResult WriteTextNew(std::string_view text, const std::function<std::strin
       return result;
     }
     if (error != EEXIST) {
-      std::remove(temp.c_str());
+      RemoveFile(temp);
       result.error = WriteFailure(target, error);
       return result;
     }
   }
-  std::remove(temp.c_str());
+  RemoveFile(temp);
   result.error = "无法写入文件 " + first + " (no free name beside it)";
   return result;
 }
@@ -451,7 +535,7 @@ std::string NextFreeFileName(const std::string& path) {
   std::error_code ec;
   for (int n = 0;; ++n) {
     std::string candidate = NumberedFileName(path, n);
-    if (!fs::exists(fs::symlink_status(fs::path(candidate), ec))) {
+    if (!fs::exists(fs::symlink_status(PathFromUtf8(candidate), ec))) {
       return candidate;
     }
   }

@@ -4,6 +4,7 @@
 #include <ios>
 #include <iterator>
 
+#include "foundation/files.h"
 #include "foundation/number.h"
 #include "foundation/text.h"
 
@@ -54,7 +55,7 @@ StringList NewFilledList(int count, std::string_view text) {
 
 StringList LoadListIfExists(const std::string& fileName) {
   StringList lines;
-  std::ifstream in(fileName, std::ios::binary);
+  std::ifstream in(PathFromUtf8(fileName), std::ios::binary);
   if (!in) {
     return lines;
   }

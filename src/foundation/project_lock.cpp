@@ -7,11 +7,16 @@
 #include "foundation/files.h"
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <fcntl.h>
 #include <io.h>
 #include <process.h>
-#include <sys/locking.h>
-#include <sys/stat.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -26,9 +31,30 @@ namespace {
 // finds it free soon after without a busy wait.
 constexpr std::chrono::milliseconds kPollInterval{10};
 
+#ifdef _WIN32
+// Windows locks are mandatory: the locked byte lies far past the holder's
+// process id, so that a waiting writer can still read who holds it.
+constexpr DWORD kLockOffsetHigh = 0x40000000;
+
+HANDLE HandleOf(int fd) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+#endif
+
 int OpenLockFile(const std::string& path) {
 #ifdef _WIN32
-  return _open(path.c_str(), _O_RDWR | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
+  HANDLE file = CreateFileW(PathFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : ENOENT;
+    return -1;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDWR | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(file);
+  }
+  return fd;
 #else
   return open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
 #endif
@@ -37,8 +63,13 @@ int OpenLockFile(const std::string& path) {
 // True when the lock was taken; false with errno set otherwise.
 bool TryLock(int fd) {
 #ifdef _WIN32
-  _lseek(fd, 0, SEEK_SET);
-  return _locking(fd, _LK_NBLCK, 1) == 0;
+  OVERLAPPED at{};
+  at.OffsetHigh = kLockOffsetHigh;
+  if (LockFileEx(HandleOf(fd), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+    return true;
+  }
+  errno = GetLastError() == ERROR_LOCK_VIOLATION || GetLastError() == ERROR_IO_PENDING ? EWOULDBLOCK : EIO;
+  return false;
 #else
   return flock(fd, LOCK_EX | LOCK_NB) == 0;
 #endif
@@ -50,9 +81,10 @@ bool HeldElsewhere(int error) {
 
 void Unlock(int fd) {
 #ifdef _WIN32
-  _lseek(fd, 0, SEEK_SET);
-  _locking(fd, _LK_UNLCK, 1);
-  _close(fd);
+  OVERLAPPED at{};
+  at.OffsetHigh = kLockOffsetHigh;
+  UnlockFileEx(HandleOf(fd), 0, 1, 0, &at);
+  _close(fd);  // closes the handle as well
 #else
   close(fd);  // closing the only descriptor releases the lock
 #endif

@@ -38,8 +38,8 @@ std::string SettingsFolder() {
 std::string EnsureSettingsFolder() {
   std::string folder = SettingsFolder();
   std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error || !std::filesystem::is_directory(folder, error))
+  std::filesystem::create_directories(PathFromUtf8(folder), error);
+  if (error || !std::filesystem::is_directory(PathFromUtf8(folder), error))
     return {};
   return folder;
 }

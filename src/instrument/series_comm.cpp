@@ -2,7 +2,11 @@
 
 #include "foundation/number.h"
 #include "foundation/text.h"
+#ifdef _WIN32
+#include "instrument/win_port.h"
+#else
 #include "instrument/fd_port.h"
+#endif
 #include "instrument/strict_number.h"
 
 namespace qzv {

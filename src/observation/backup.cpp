@@ -57,7 +57,7 @@ BackupFolderResult CreateBackupFolder(RecordingState& state, const std::string& 
     if (PathExists(run)) {
       continue;
     }
-    if (fs::create_directory(fs::path(run), ec) && !ec) {
+    if (fs::create_directory(PathFromUtf8(run), ec) && !ec) {
       break;
     }
     if (!PathExists(run)) {
@@ -67,7 +67,7 @@ BackupFolderResult CreateBackupFolder(RecordingState& state, const std::string& 
   lines.push_back(runName + "," + HistoryTime(now));
   if (std::string error = WriteLinesAtomic(history, lines); !error.empty()) {
     // A folder whose history cannot be written cannot take the backups either.
-    fs::remove(fs::path(run), ec);
+    fs::remove(PathFromUtf8(run), ec);
     return FolderFailure(error);
   }
   state.backupDir = run;

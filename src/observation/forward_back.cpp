@@ -18,7 +18,7 @@ ForwardBackCheck CheckForwardBack(const RecordingState& state, const StationReco
   std::error_code ec;
   StringList results;
   if (state.stationSaved && !state.stationFile.empty() &&
-      std::filesystem::is_regular_file(state.stationFile, ec)) {
+      std::filesystem::is_regular_file(PathFromUtf8(state.stationFile), ec)) {
     results = ReadStationResults(state.stationFile);
   } else if (!station.data.empty()) {
     const PathResult temporary = StationFilePath(scratch, "~", {}, today);
@@ -31,7 +31,7 @@ ForwardBackCheck CheckForwardBack(const RecordingState& state, const StationReco
       return out;
     }
     results = ReadStationResults(temporary.path);
-    std::filesystem::remove(temporary.path, ec);
+    std::filesystem::remove(PathFromUtf8(temporary.path), ec);
   } else {
     return out;
   }

@@ -159,7 +159,7 @@ PathResult ManualSave(RecordingState& state, const StationRecord& station) {
       start.clear();
     }
   }
-  if (start.empty() || !fs::is_regular_file(fs::path(start), ec)) {
+  if (start.empty() || !fs::is_regular_file(PathFromUtf8(start), ec)) {
     std::string base = state.stationName.empty() ? Trim(state.stationNameEdit) : state.stationName;
     if (std::string refusal = StationNameError(base); !refusal.empty()) {
       return {{}, refusal};
@@ -191,7 +191,7 @@ PathResult ManualSave(RecordingState& state, const StationRecord& station) {
 ContinuedStation ContinueStation(RecordingState& state, const std::string& path) {
   ContinuedStation result;
   std::error_code ec;
-  if (!fs::is_regular_file(fs::path(path), ec)) {
+  if (!fs::is_regular_file(PathFromUtf8(path), ec)) {
     result.error = "文件不存在：" + path;
     return result;
   }

@@ -31,10 +31,10 @@ bool ShowContinue(const FolderSelection& selection, int selectedFiles) {
 
 std::string CreateSubfolder(const std::string& parent, std::string_view name) {
   std::error_code ec;
-  if (!IsPlainStationName(name) || !fs::is_directory(fs::path(parent), ec)) {
+  if (!IsPlainStationName(name) || !fs::is_directory(PathFromUtf8(parent), ec)) {
     return std::string(kCreateFolderFailed);
   }
-  const fs::path folder = fs::path(JoinPath(parent, name));
+  const fs::path folder = PathFromUtf8(JoinPath(parent, name));
   if (!fs::create_directory(folder, ec) || ec) {
     return std::string(kCreateFolderFailed);
   }
@@ -43,22 +43,22 @@ std::string CreateSubfolder(const std::string& parent, std::string_view name) {
 
 std::string RemoveEmptyFolder(const std::string& folder) {
   std::error_code ec;
-  if (!fs::is_directory(fs::path(folder), ec) || !fs::is_empty(fs::path(folder), ec)) {
+  if (!fs::is_directory(PathFromUtf8(folder), ec) || !fs::is_empty(PathFromUtf8(folder), ec)) {
     return "目录不存在或不是空目录：" + folder;
   }
-  fs::remove(fs::path(folder), ec);
+  fs::remove(PathFromUtf8(folder), ec);
   return ec ? "无法删除目录 " + folder + " (" + ec.message() + ")" : std::string();
 }
 
 bool DeleteFileAsked(OperatorPrompts& prompts, const std::string& path) {
   std::error_code ec;
-  if (!fs::is_regular_file(fs::path(path), ec)) {
+  if (!fs::is_regular_file(PathFromUtf8(path), ec)) {
     return false;
   }
   if (!prompts.AskYesNo("警告", "真的要删除文件吗? 请谨慎操作，删除后无法恢复喔！\r\n" + FileNameOf(path))) {
     return false;
   }
-  return fs::remove(fs::path(path), ec) && !ec;
+  return fs::remove(PathFromUtf8(path), ec) && !ec;
 }
 
 bool AskClearStation(OperatorPrompts& prompts) {

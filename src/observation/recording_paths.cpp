@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/files.h"
 #include "foundation/text.h"
 
 namespace qzv::recording_detail {
@@ -18,11 +19,11 @@ std::string UseProjectDir(RecordingState& state) {
 
 std::string EnsureFolder(const std::string& folder) {
   std::error_code ec;
-  if (fs::is_directory(fs::path(folder), ec)) {
+  if (fs::is_directory(PathFromUtf8(folder), ec)) {
     return {};
   }
-  fs::create_directories(fs::path(folder), ec);
-  if (ec || !fs::is_directory(fs::path(folder))) {
+  fs::create_directories(PathFromUtf8(folder), ec);
+  if (ec || !fs::is_directory(PathFromUtf8(folder))) {
     return "无法创建目录 " + folder + (ec ? " (" + ec.message() + ")" : std::string());
   }
   return {};
@@ -30,7 +31,7 @@ std::string EnsureFolder(const std::string& folder) {
 
 bool PathExists(const std::string& path) {
   std::error_code ec;
-  return fs::exists(fs::path(path), ec);
+  return fs::exists(PathFromUtf8(path), ec);
 }
 
 std::string FileNameOf(std::string_view path) {

@@ -53,7 +53,7 @@ StationList RefreshStationList(const std::string& projectDir, bool showAll, bool
   for (std::string& name : ListFiles(survey, "*", false)) {
     std::error_code ec;
     const std::string path = JoinPath(survey, name);
-    if (!fs::is_regular_file(fs::path(path), ec) || name == kSettingsFile) {
+    if (!fs::is_regular_file(PathFromUtf8(path), ec) || name == kSettingsFile) {
       continue;
     }
     if (!showAll && IsSetAside(name)) {

@@ -119,7 +119,7 @@ std::string SaveTaskFile(const std::string& path, const TaskFile& task) {
 bool LoadTaskFile(const std::string& path, TaskFile& task, std::string& error) {
   error.clear();
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  if (!std::filesystem::is_regular_file(PathFromUtf8(path), ec)) {
     return false;
   }
   TaskFile read = ReadTaskLines(LoadListIfExists(path), path, error);
@@ -146,7 +146,7 @@ void UseTaskFile(TaskFile file, SetTask& task, std::string& stationName, StringL
 
 std::string SaveTaskCopy(const std::string& folder, const TaskFile& task, std::string& error) {
   std::string path = JoinPath(folder, task.stationName + ".tsk");
-  for (int n = 1; std::filesystem::exists(path); ++n) {
+  for (int n = 1; std::filesystem::exists(PathFromUtf8(path)); ++n) {
     path = JoinPath(folder, task.stationName + ".tk" + std::to_string(n));
   }
   // The copy keeps the task as the run used it, refused or not: a task from

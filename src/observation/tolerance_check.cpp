@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/files.h"
 #include "foundation/lists.h"
 #include "station/directions.h"
 #include "station/reobs.h"
@@ -74,12 +75,12 @@ int AppendPendingSets(SetTask& task, SupplementaryState& supplementary) {
 CheckedStationFile OpenStationForCheck(RecordingState& state, const std::string& path) {
   CheckedStationFile file;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::path(path), ec)) {
+  if (!std::filesystem::is_regular_file(PathFromUtf8(path), ec)) {
     file.error = "文件不存在：" + path;
     return file;
   }
   file.path = path;
-  file.folder = std::filesystem::path(path).parent_path().string();
+  file.folder = Utf8FromPath(PathFromUtf8(path).parent_path());
   file.lines = LoadListIfExists(path);
   state.checkedFile = path;
   return file;

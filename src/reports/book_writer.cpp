@@ -99,7 +99,7 @@ TSaveResult SaveBook(const TReportBook& book, const TBookWriter& writer, const s
     return result;
   }
   std::error_code ec;
-  const std::string temp = JoinPath(folder, fs::path(path).filename().string());
+  const std::string temp = JoinPath(folder, Utf8FromPath(PathFromUtf8(path).filename()));
   std::string error = writer.Write(book, temp);
   if (error.empty()) {
     if (const int synced = SyncFileAt(temp); synced != 0) {
@@ -111,12 +111,12 @@ TSaveResult SaveBook(const TReportBook& book, const TBookWriter& writer, const s
     // replaced: the rename refuses a taken name and the next one is tried.
     for (int n = 0; n < kMaxReportNames; ++n) {
       const std::string target = NumberedFileName(path, n);
-      if (fs::exists(fs::symlink_status(fs::path(target), ec))) {
+      if (fs::exists(fs::symlink_status(PathFromUtf8(target), ec))) {
         continue;
       }
       const int moved = RenameNoReplace(temp, target);
       if (moved == 0) {
-        fs::remove_all(folder, ec);
+        fs::remove_all(PathFromUtf8(folder), ec);
         result.path = target;
         return result;
       }
@@ -129,7 +129,7 @@ TSaveResult SaveBook(const TReportBook& book, const TBookWriter& writer, const s
       error = SaveFailure(path, "no free name beside it");
     }
   }
-  fs::remove_all(folder, ec);
+  fs::remove_all(PathFromUtf8(folder), ec);
   // The operator asked for path: the temporary name means nothing to them.
   ReplaceAll(error, temp, path);
   result.error = error;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/files.h"
 #include "foundation/lists.h"
 #include "record_common.h"
 
@@ -73,7 +74,7 @@ Parsed<std::vector<TStationReport>> LoadStationReports(const std::vector<std::st
   Parsed<std::vector<TStationReport>> result;
   for (const std::string& file : files) {
     std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
+    if (std::filesystem::is_directory(PathFromUtf8(file), ec)) {
       result.error = file + " is a folder, not a station file";
       result.value.clear();
       return result;
@@ -90,7 +91,7 @@ Parsed<std::vector<TStationReport>> LoadStationReports(const std::vector<std::st
       result.value.clear();
       return result;
     }
-    result.value.push_back({std::filesystem::path(file).filename().string(), std::move(station.value)});
+    result.value.push_back({Utf8FromPath(PathFromUtf8(file).filename()), std::move(station.value)});
   }
   return result;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "field_io.h"
+#include "foundation/files.h"
 #include "foundation/text.h"
 #include "station/distances.h"
 #include "station/locations.h"
@@ -160,7 +161,7 @@ std::string CheckFormModel::Caption() const {
   if (fileName_.empty()) {
     return "测站名:" + header_.stationName;
   }
-  return "测站文件:" + std::filesystem::path(fileName_).filename().string();
+  return "测站文件:" + Utf8FromPath(PathFromUtf8(fileName_).filename());
 }
 
 void CheckFormModel::ShowSet2C(int setIndex) {

@@ -315,10 +315,10 @@ UserPresets ParseUserPresets(const StringList& lines, const std::string& source)
 
 UserPresets ReadUserPresets(const std::string& path) {
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
+  if (!std::filesystem::exists(PathFromUtf8(path), ec)) {
     return {};
   }
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  if (!std::filesystem::is_regular_file(PathFromUtf8(path), ec)) {
     return {{}, path + ": not a file"};
   }
   return ParseUserPresets(LoadListIfExists(path), path);
@@ -343,12 +343,12 @@ std::string WriteUserPresets(const std::string& path, const std::vector<Toleranc
     }
   }
   const StringList lines = UserPresetsLines(presets);
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  const std::filesystem::path folder = PathFromUtf8(path).parent_path();
   std::error_code ec;
   if (!folder.empty() && !std::filesystem::exists(folder, ec)) {
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-      return folder.string() + ": cannot create the folder (" + ec.message() + ")";
+      return Utf8FromPath(folder) + ": cannot create the folder (" + ec.message() + ")";
     }
   }
   return WriteLinesAtomic(path, lines, "\n");

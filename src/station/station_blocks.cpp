@@ -100,7 +100,7 @@ coor_2s ReverseObservations(std::string_view targetStation, std::string_view thi
     }
     const std::string path = JoinPath(dir, name);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    if (!std::filesystem::is_regular_file(PathFromUtf8(path), ec)) {
       continue;
     }
     const FoundObservation found = FindObservationOf(thisStation, ReadStationResults(path));

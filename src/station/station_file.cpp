@@ -7,6 +7,7 @@
 
 #include "field_io.h"
 #include "foundation/angle.h"
+#include "foundation/files.h"
 #include "foundation/lists.h"
 #include "foundation/number.h"
 #include "foundation/text.h"
@@ -125,7 +126,7 @@ StringList StationToLines(const StringList& names, const StationHeader& header, 
 
 Parsed<StationContent> LoadStationFile(const std::string& fileName, bool correct) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(fileName, ec)) {
+  if (!std::filesystem::is_regular_file(PathFromUtf8(fileName), ec)) {
     return {{}, fileName + ": no such station file"};
   }
   return LinesToStation(LoadListIfExists(fileName), correct, fileName);

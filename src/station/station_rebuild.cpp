@@ -96,7 +96,7 @@ Parsed<StringList> RebuildStationFromBackup(const std::string& dir) {
   }
   const std::string headerFile = JoinPath(dir, kBackupHeaderFile);
   std::error_code ec;
-  if (numbered.empty() || !std::filesystem::is_regular_file(headerFile, ec)) {
+  if (numbered.empty() || !std::filesystem::is_regular_file(PathFromUtf8(headerFile), ec)) {
     return {};
   }
   std::stable_sort(numbered.begin(), numbered.end(),
@@ -104,7 +104,7 @@ Parsed<StringList> RebuildStationFromBackup(const std::string& dir) {
   std::vector<BackupPiece> pieces;
   for (const auto& [k, name] : numbered) {
     const std::string path = JoinPath(dir, name);
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    if (!std::filesystem::is_regular_file(PathFromUtf8(path), ec)) {
       // Named like a piece but a folder (or a device): no set can be in it.
       return {{}, path + ": not a backup piece file (a folder or other non-file)"};
     }

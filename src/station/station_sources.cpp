@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "field_io.h"
+#include "foundation/files.h"
 #include "foundation/number.h"
 #include "foundation/text.h"
 #include "station/network_shapes.h"
@@ -18,7 +19,7 @@ Parsed<StringList> NetworkTextFromFiles(const StringList& files) {
   TstnResults results;
   for (const std::string& file : files) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
+    if (!std::filesystem::is_regular_file(PathFromUtf8(file), ec)) {
       out.error = file + ": no such station file";
       return out;
     }

@@ -1,9 +1,11 @@
 # Observes the demo station instantly with the simulator and checks that it
-# was checked, saved and backed up.
+# was checked, saved and backed up. EMULATOR runs a cross-built QZVC, and
+# DRIVE prefixes the paths it is given (Wine's Z: for the build machine's /).
 file(REMOVE_RECURSE ${PROJECT_DIR})
 file(MAKE_DIRECTORY ${PROJECT_DIR})
 execute_process(
-  COMMAND ${QZVC} observe --project ${PROJECT_DIR} --task ${TASK} --sim demo --learn-from-scene --grade 1
+  COMMAND ${EMULATOR} ${QZVC} observe --project ${DRIVE}${PROJECT_DIR} --task ${DRIVE}${TASK} --sim demo
+          --learn-from-scene --grade 1
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "qzvc observe exited ${rc}\n${out}\n${err}")

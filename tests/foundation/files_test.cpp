@@ -7,8 +7,10 @@
 #include <random>
 #include <string>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include "foundation/files.h"
 #include "foundation/lists.h"
@@ -31,12 +33,12 @@ class TempFolder : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+  std::string PathOf(const std::string& name) const { return Utf8FromPath(dir_ / PathFromUtf8(name)); }
   void WriteRaw(const std::string& name, const std::string& bytes) const {
-    std::ofstream(PathOf(name), std::ios::binary) << bytes;
+    std::ofstream(PathFromUtf8(PathOf(name)), std::ios::binary) << bytes;
   }
   std::string ReadRaw(const std::string& name) const {
-    std::ifstream in(PathOf(name), std::ios::binary);
+    std::ifstream in(PathFromUtf8(PathOf(name)), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
@@ -44,11 +46,18 @@ class TempFolder : public ::testing::Test {
 };
 
 TEST(JoinPath, AddsSeparatorsOnlyWhenNeeded) {
+#ifdef _WIN32
+  EXPECT_EQ(JoinPath("D:\\P1", "SURVEY", "SVYPARAMS.TXT"), "D:\\P1\\SURVEY\\SVYPARAMS.TXT");
+  EXPECT_EQ(JoinPath("D:/P1/", "A.txt"), "D:/P1/A.txt");
+  EXPECT_EQ(JoinPath("D:\\P1", "SURVEY/", "x"), "D:\\P1\\SURVEY/x");
+  EXPECT_EQ(JoinPath("", "SURVEY"), "\\SURVEY");  // the root of the current drive
+#else
   EXPECT_EQ(JoinPath("/p", "SURVEY", "SVYPARAMS.TXT"), "/p/SURVEY/SVYPARAMS.TXT");
   EXPECT_EQ(JoinPath("/p/", "A.txt"), "/p/A.txt");
-  EXPECT_EQ(JoinPath("D:\\P1\\", "SURVEY"), "D:\\P1\\SURVEY");
   EXPECT_EQ(JoinPath("/p", "SURVEY/", "x"), "/p/SURVEY/x");
   EXPECT_EQ(JoinPath("", "SURVEY"), "/SURVEY");  // the root, as an unset project names it
+#endif
+  EXPECT_EQ(JoinPath("D:\\P1\\", "SURVEY"), "D:\\P1\\SURVEY");
 }
 
 TEST(BaseName, UpToTheFirstDot) {
@@ -103,8 +112,15 @@ TEST_F(TempFolder, ListFilesMatchesMaskInNameOrder) {
     WriteRaw(name, "x");
   }
   fs::create_directory(dir_ / "SUB.txt");
+#ifdef _WIN32
+  // Names differing only in case are the same name here.
+  EXPECT_EQ(ListFiles(dir_.string(), "*.txt", false),
+            (StringList{"SUB.txt", "a.txt", "b.txt", "c.TXT", "点1.txt"}));
+  EXPECT_EQ(ListFiles(dir_.string(), "?.txt", false), (StringList{"a.txt", "b.txt", "c.TXT"}));
+#else
   EXPECT_EQ(ListFiles(dir_.string(), "*.txt", false), (StringList{"SUB.txt", "a.txt", "b.txt", "点1.txt"}));
   EXPECT_EQ(ListFiles(dir_.string(), "?.txt", false), (StringList{"a.txt", "b.txt"}));
+#endif
   EXPECT_EQ(ListFiles(dir_.string(), "??.txt", false), (StringList{"点1.txt"}));
   EXPECT_EQ(ListFiles(dir_.string(), "*", false).size(), 7u);
   EXPECT_EQ(ListFiles(dir_.string(), "*.*", false).size(), 7u);
@@ -177,6 +193,10 @@ TEST_F(TempFolder, WriteFailureNamesTheFileAndLeavesNothing) {
   EXPECT_EQ(ListFiles(dir_.string(), "*", false), (StringList{"taken"}));
 }
 
+#ifndef _WIN32
+// Symbolic links need a privilege on Windows, and a size limit per process
+// exists only on POSIX.
+
 // Links planted where a writer of the project would write (its former
 // predictable temporary name, or the file itself) never make the write land
 // outside the project.
@@ -214,6 +234,8 @@ TEST_F(TempFolder, PlantedLinksDoNotCarryAWriteOutside) {
   EXPECT_EQ(ReadRaw("project/A1"), "station");
 }
 
+#endif
+
 TEST_F(TempFolder, NewFileNeverReplacesAndTakesTheNextFreeName) {
   const std::string path = PathOf("R.odt");
   WriteRaw("R.odt", "first");
@@ -247,6 +269,7 @@ TEST_F(TempFolder, NewFileFailureNamesTheWantedFileAndLeavesNothing) {
   EXPECT_TRUE(fs::is_empty(dir_ / "sub"));
 }
 
+#ifndef _WIN32
 // Writes beyond maxBytes fail as on a full disk, for the life of the object.
 class FullDisk {
  public:
@@ -283,6 +306,27 @@ TEST_F(TempFolder, AFullDiskKeepsTheOldFileAndLeavesNoPart) {
   EXPECT_NE(fresh.error.find(PathOf("A.txt")), std::string::npos) << fresh.error;
   EXPECT_EQ(ReadRaw("COORDLIB.TXT"), "old library\r\n");
   EXPECT_EQ(ListFiles(dir_.string(), "*", false), (StringList{"COORDLIB.TXT"}));
+}
+
+#endif
+
+// Chinese names are UTF-8 in the program; the file system gets them intact
+// (on Windows through the wide calls) and the listing gives them back.
+TEST_F(TempFolder, ChineseNamesSurviveWritingListingAndNumbering) {
+  const std::string folder = Utf8FromPath(dir_);
+  const std::string station = JoinPath(folder, "测站甲.txt");
+  ASSERT_EQ(WriteTextAtomic(station, "第一"), "");
+  ASSERT_EQ(WriteTextAtomic(station, "第二"), "");
+  const NewFileResult fresh = WriteTextNew("第三", [&](int n) { return NumberedFileName(station, n); });
+  ASSERT_TRUE(fresh.ok()) << fresh.error;
+  EXPECT_EQ(fresh.path, JoinPath(folder, "测站甲1.txt"));
+  EXPECT_EQ(ListFiles(folder, "测站?.txt", false), (StringList{"测站甲.txt"}));
+  EXPECT_EQ(ListFiles(folder, "*", true), (StringList{station, fresh.path}));
+  std::ifstream in(PathFromUtf8(station), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "第二");
+  std::string made;
+  ASSERT_EQ(CreatePrivateFolderBeside(JoinPath(folder, "报表.xlsx"), made), 0);
+  EXPECT_EQ(SyncFileAt(station), 0);
 }
 
 TEST_F(TempFolder, NextFreeFileNameNumbersBeforeTheExtension) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <chrono>
@@ -58,6 +60,7 @@ TEST_F(ProjectLockTest, AWaitingWriterGetsTheLockWhenItIsReleased) {
   releaser.join();
 }
 
+#ifndef _WIN32
 TEST_F(ProjectLockTest, AnotherProcessHoldingTheLockIsNamedByItsId) {
   const std::string project = dir_.string();
   int held[2];
@@ -89,6 +92,8 @@ TEST_F(ProjectLockTest, AnotherProcessHoldingTheLockIsNamedByItsId) {
     close(fd);
   }
 }
+
+#endif
 
 TEST_F(ProjectLockTest, AMissingProjectIsAnErrorNamingIt) {
   const std::string project = (dir_ / "none").string();

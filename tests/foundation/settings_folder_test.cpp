@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "posix_env.h"
+
 namespace qzv {
 namespace {
 
@@ -40,6 +42,16 @@ class Environment {
   std::vector<Saved> saved_;
 };
 
+#ifdef _WIN32
+TEST(SettingsFolder, OverrideThenAppData) {
+  Environment env;
+  env.Set(kSettingsFolderVariable, "D:\\qzv-settings");
+  env.Set("APPDATA", "C:\\Users\\crew\\AppData\\Roaming");
+  EXPECT_EQ(SettingsFolder(), "D:\\qzv-settings");
+  env.Set(kSettingsFolderVariable, nullptr);
+  EXPECT_EQ(SettingsFolder(), "C:\\Users\\crew\\AppData\\Roaming\\qzv");
+}
+#else
 TEST(SettingsFolder, OverrideThenXdgThenHome) {
   Environment env;
   env.Set(kSettingsFolderVariable, "/tmp/qzv-settings");
@@ -51,6 +63,8 @@ TEST(SettingsFolder, OverrideThenXdgThenHome) {
   env.Set("XDG_CONFIG_HOME", nullptr);
   EXPECT_EQ(SettingsFolder(), "/home/crew/.config/qzv");
 }
+
+#endif
 
 TEST(SettingsFolder, EnsureCreatesTheFolder) {
   Environment env;

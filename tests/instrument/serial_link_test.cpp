@@ -52,8 +52,12 @@ TEST(SerialLink, OpenErrorsNameThePort) {
   } cases[] = {
       {"COM2", 9600, "Open Port COM2 Error!"},
       {"/dev/no-such-port", 9600, "Open Port /dev/no-such-port Error!"},
-      // A device that is no serial line: the system's reason is given.
+  // A device that is no serial line: the system's reason is given.
+#ifdef _WIN32
+      {"NUL", 9600, "SetCommState Error! NUL: not a serial line"},
+#else
       {"/dev/null", 9600, "SetCommState Error! /dev/null: Inappropriate ioctl for device"},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.port);

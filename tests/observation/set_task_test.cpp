@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "foundation/files.h"
 #include "foundation/lists.h"
 #include "observation/task_file.h"
 #include "recording_fixtures.h"
@@ -155,9 +156,9 @@ TEST_F(TaskFileOnDisk, SaveLoadRoundTripAndCopiesNeverOverwrite) {
   EXPECT_FALSE(LoadTaskFile((dir_ / "missing.tsk").string(), loaded));
 
   std::string error;
-  EXPECT_EQ(SaveTaskCopy(dir_.string(), task, error), (dir_ / "测站A.tsk").string());
-  EXPECT_EQ(SaveTaskCopy(dir_.string(), task, error), (dir_ / "测站A.tk1").string());
-  EXPECT_EQ(SaveTaskCopy(dir_.string(), task, error), (dir_ / "测站A.tk2").string());
+  EXPECT_EQ(SaveTaskCopy(dir_.string(), task, error), JoinPath(dir_.string(), "测站A.tsk"));
+  EXPECT_EQ(SaveTaskCopy(dir_.string(), task, error), JoinPath(dir_.string(), "测站A.tk1"));
+  EXPECT_EQ(SaveTaskCopy(dir_.string(), task, error), JoinPath(dir_.string(), "测站A.tk2"));
   EXPECT_EQ(error, "");
 }
 

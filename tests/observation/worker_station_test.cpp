@@ -11,7 +11,9 @@
 #include "foundation/files.h"
 #include "foundation/lists.h"
 #include "meas_fixture.h"
+#ifndef _WIN32
 #include "sim/pty_host.h"
+#endif
 #include "station/directions.h"
 #include "station/station_file.h"
 #include "station/zeniths.h"
@@ -107,6 +109,7 @@ TEST(WorkerStation, FullAutomaticStationMatchesTheScene) {
   EXPECT_TRUE(fs::exists(fs::path(s.folder.str()) / "COORDLIB.TXT"));
 }
 
+#ifndef _WIN32  // pseudo-terminals are POSIX only
 TEST(WorkerStation, ObservesThroughASerialDeviceOnAPseudoTerminal) {
   SimStation s(SceneWithoutNeighbour());
   sim::PtyHost pty;
@@ -148,6 +151,7 @@ TEST(WorkerStation, ObservesThroughASerialDeviceOnAPseudoTerminal) {
   EXPECT_GT(simulator->RequestCount(), 0);
   EXPECT_TRUE(s.host.rejectedQuestions.empty());
 }
+#endif
 
 }  // namespace
 }  // namespace qzv::meas_test

@@ -252,6 +252,7 @@ TEST(UserPresets, NamesThatCannotBeStoredAreRefused) {
   EXPECT_FALSE(fs::exists(path));
 }
 
+#ifndef _WIN32  // POSIX paths; the settings folder's Windows form is tested in foundation
 TEST(UserPresets, LiveInTheSettingsFolder) {
   const char* old = std::getenv("QZV_CONFIG_DIR");
   const std::string saved = old != nullptr ? old : "";
@@ -263,6 +264,7 @@ TEST(UserPresets, LiveInTheSettingsFolder) {
     ::unsetenv("QZV_CONFIG_DIR");
   }
 }
+#endif
 
 }  // namespace
 }  // namespace qzv

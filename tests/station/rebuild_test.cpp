@@ -31,7 +31,7 @@ class RebuildTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   void Write(const std::string& name, const StringList& lines) {
-    std::ofstream out(dir_ / name);
+    std::ofstream out(dir_ / name, std::ios::binary);
     for (const std::string& line : lines) {
       out << line << "\r\n";
     }

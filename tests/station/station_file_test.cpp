@@ -341,7 +341,7 @@ TEST(StationFile, ResultsSectionOfAFile) {
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "KZ01.txt").string();
   {
-    std::ofstream out(path);
+    std::ofstream out(path, std::ios::binary);
     for (const std::string& line : StationToLines({"KZ01", "B", "C", "D"}, SampleHeader(), VariedData())) {
       out << line << "\r\n";
     }

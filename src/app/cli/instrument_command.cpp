@@ -15,6 +15,9 @@
 #include "foundation/text.h"
 #include "instrument/connect.h"
 #include "sim/simulator.h"
+#ifdef _WIN32
+#include "instrument/win_port.h"
+#endif
 
 namespace qzv::cli {
 
@@ -254,6 +257,12 @@ int RunInstrument(const std::vector<std::string>& args, std::ostream& out, std::
   const std::string connectErr = ConnectInstrument(instr, params, comm.params, {&console, nullptr, opener});
   if (!connectErr.empty()) {
     err << "qzvc instrument: " << connectErr << "\n";
+#ifdef _WIN32
+    // Why Windows refused the port: missing, or held by another program.
+    if (!LastSerialOpenReason().empty()) {
+      err << "qzvc instrument: " << LastSerialOpenReason() << "\n";
+    }
+#endif
     return kExitFindings;
   }
   const bool ok = Run(*instr, o.operation, out);

@@ -12,6 +12,7 @@
 #include "cli/json_text.h"
 #include "cli/number_option.h"
 #include "foundation/angle.h"
+#include "foundation/files.h"
 #include "foundation/lists.h"
 #include "foundation/number.h"
 #include "foundation/text.h"
@@ -55,7 +56,7 @@ Source ReadNetworkFile(const std::string& path) {
     return {{}, std::string(kUsage)};
   }
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  if (!std::filesystem::is_regular_file(PathFromUtf8(path), ec)) {
     return {{}, "qzvc network: cannot read '" + path + "'\n"};
   }
   return {LoadListIfExists(path), {}};

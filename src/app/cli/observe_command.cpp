@@ -17,6 +17,7 @@
 #include "cli/number_option.h"
 #include "cli/preset_options.h"
 #include "foundation/angle.h"
+#include "foundation/files.h"
 #include "foundation/number.h"
 #include "foundation/text.h"
 #include "instrument/connect.h"
@@ -384,8 +385,8 @@ int RunObserve(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kExitUsage;
   }
   std::error_code ec;
-  if (!std::filesystem::is_directory(o.project, ec)) {
-    const bool exists = std::filesystem::exists(o.project, ec);
+  if (!std::filesystem::is_directory(PathFromUtf8(o.project), ec)) {
+    const bool exists = std::filesystem::exists(PathFromUtf8(o.project), ec);
     err << "qzvc observe: project directory \"" << o.project << "\" "
         << (exists ? "is not a directory" : "does not exist") << "\n";
     return kExitUsage;
@@ -440,11 +441,11 @@ int RunObserve(const std::vector<std::string>& args, std::ostream& out, std::ost
   // The prism library: a task line's prism number picks its constant.
   const std::string instParams = !o.instParams.empty() ? o.instParams : DefaultInstParamsPath();
   std::error_code exists;
-  if (!o.instParams.empty() && !std::filesystem::is_regular_file(o.instParams, exists)) {
+  if (!o.instParams.empty() && !std::filesystem::is_regular_file(PathFromUtf8(o.instParams), exists)) {
     err << "qzvc observe: instrument parameter file \"" << o.instParams << "\" does not exist\n";
     return kExitUsage;
   }
-  if (std::filesystem::is_regular_file(instParams, exists)) {
+  if (std::filesystem::is_regular_file(PathFromUtf8(instParams), exists)) {
     const coor_3ps prisms = PrismLibrary(LoadInstParams(instParams));
     doc.prismNames = prisms.names;
     doc.prismValues = prisms.values;

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+
 #include <sstream>
+#include "posix_env.h"
 
 #include "cli/command_registry.h"
 #include "foundation/files.h"
@@ -42,7 +44,7 @@ class PresetsCommand : public ::testing::Test {
     const char* old = std::getenv("QZV_CONFIG_DIR");
     had_ = old != nullptr;
     old_ = had_ ? old : "";
-    ::setenv("QZV_CONFIG_DIR", dir_.c_str(), 1);
+    ::setenv("QZV_CONFIG_DIR", dir_.string().c_str(), 1);
   }
   void TearDown() override {
     if (had_) {

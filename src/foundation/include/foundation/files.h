@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,11 @@ inline constexpr std::string_view kControlDir = "CONTROL";
 inline constexpr std::string_view kSurveyDir = "SURVEY";
 inline constexpr std::string_view kBackupDir = "SVYBAK";
 inline constexpr std::string_view kTraverseDir = "TRAVNET";
+
+// A path from UTF-8 text and back: on Windows the wide path the system
+// calls take, with the names' Chinese characters intact.
+std::filesystem::path PathFromUtf8(std::string_view utf8);
+std::string Utf8FromPath(const std::filesystem::path& path);
 
 // dir + separator (unless dir ends with one) + name, then ext the same way
 // when ext is not empty.
