@@ -17,6 +17,8 @@ packages=(
   python3 python3-openpyxl
   fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth clang clang-format
+  # the Windows build of the core and qzvc, tested under Wine
+  g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64
 )
 
 missing=()
