@@ -8,25 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 libgtest-dev libeigen3-dev nlohmann-json3-dev)
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -q
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
-
+# The setup script installs the cross compiler and Wine with the rest and
+# builds the preset.
 jobs=${QZV_JOBS:-2}
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$jobs"
+scripts/setup.sh windows
 
 # Debian puts wine64 outside PATH.
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)

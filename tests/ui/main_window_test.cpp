@@ -21,6 +21,7 @@
 #include "ui/main_state.h"
 #include "ui/path_page.h"
 #include "ui_fixture.h"
+#include "window_steps.h"
 
 using namespace qzv::ui;
 using namespace qzv::ui::testing;
@@ -29,66 +30,6 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  // Chooses the project, the grade and the station on a new window.
-  static void SetUpStation(TcircleMeasForm& form, const QString& project, const QString& station) {
-    form.pathPage().chooseFolder = [project] { return project; };
-    Click(form, "btnChooseProject");
-    Click(form, "RadioGroup1_1");
-    auto* name = Find<QComboBox>(form, "cmb_stnname");
-    name->setEditText(station);
-    emit name->lineEdit()->editingFinished();
-    Find<QLineEdit>(form, "Edit1")->setText("0");
-    Find<QLineEdit>(form, "Edit4")->setText("0");
-    Find<QLineEdit>(form, "Edit2")->setText("1.550");
-  }
-
-  static void ConnectSimulator(TcircleMeasForm& form) {
-    form.state().simTimeScale = 0;
-    Find<QComboBox>(form, "cmbPort")->setCurrentText(QString::fromUtf8(kBuiltInSimulator));
-    Click(form, "Button29");
-    QTRY_VERIFY_WITH_TIMEOUT(form.state().Connected() && !form.state().InstrumentBusy(), 20000);
-    QVERIFY(Find<QLabel>(form, "Label37")->text().startsWith(QStringLiteral("已连接")));
-  }
-
-  // The editor's target: name, prism; then "+" makes the next row.
-  static void TypeTarget(TcircleMeasForm& form, const QString& name, const QString& prism) {
-    auto* edit = Find<QLineEdit>(form, "Edit11");
-    edit->setText(name);
-    emit edit->textEdited(name);
-    Find<QComboBox>(form, "cmbPrismName")->setEditText(prism);
-  }
-
-  static void DefineTwoSets(TcircleMeasForm& form) {
-    const QStringList names = {"T1", "T2", "T3", "T4"};
-    for (int i = 0; i < names.size(); ++i) {
-      if (i > 0)
-        Click(form, "BtnAdd1Tgt");
-      TypeTarget(form, names[i], names[i] == "T3" ? "=" : "1");
-      auto* height = Find<QLineEdit>(form, "Edit22");
-      const QString h = names[i] == "T3" ? "1.800" : "1.500";
-      height->setText(h);
-      emit height->textEdited(h);
-    }
-    Click(form, "btnAdd1Set");
-    Click(form, "btnAdd1Set");
-    QCOMPARE(Find<QLabel>(form, "LblSetsSum")->text(), QStringLiteral("/2个测回"));
-    Click(form, "SpeedButton2");  // from set 2 round to set 1
-    QCOMPARE(Find<QLabel>(form, "LblCrntSetNum")->text(), QStringLiteral("当前第1"));
-  }
-
-  // Every target aimed at by the (simulated) operator and measured.
-  static void LearnTargets(TcircleMeasForm& form) {
-    Click(form, "Button21");
-    auto* grid = Find<QTableView>(form, "SGRD_learnpnt");
-    QCOMPARE(grid->model()->rowCount(), 4);
-    for (int row = 0; row < 4; ++row) {
-      grid->selectRow(row);
-      Click(form, "Button11");
-      QTRY_VERIFY_WITH_TIMEOUT(!form.state().InstrumentBusy(), 20000);
-      QVERIFY(!grid->model()->index(row, 1).data().toString().isEmpty());
-    }
-  }
-
   static QStringList FilesUnder(const QString& folder) {
     QStringList files;
     QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);

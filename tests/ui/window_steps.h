@@ -33,6 +33,7 @@ inline void ConnectSimulator(TcircleMeasForm& form) {
   Find<QComboBox>(form, "cmbPort")->setCurrentText(QString::fromUtf8(kBuiltInSimulator));
   Click(form, "Button29");
   QTRY_VERIFY_WITH_TIMEOUT(form.state().Connected() && !form.state().InstrumentBusy(), 20000);
+  QVERIFY(Find<QLabel>(form, "Label37")->text().startsWith(QStringLiteral("已连接")));
 }
 
 // Two sets of T1 … T4, T3 aimed by hand.
@@ -52,7 +53,9 @@ inline void DefineTwoSets(TcircleMeasForm& form) {
   }
   Click(form, "btnAdd1Set");
   Click(form, "btnAdd1Set");
+  QCOMPARE(Find<QLabel>(form, "LblSetsSum")->text(), QStringLiteral("/2个测回"));
   Click(form, "SpeedButton2");  // from set 2 round to set 1
+  QCOMPARE(Find<QLabel>(form, "LblCrntSetNum")->text(), QStringLiteral("当前第1"));
 }
 
 // Every target aimed at by the (simulated) operator and measured.
@@ -63,6 +66,7 @@ inline void LearnTargets(TcircleMeasForm& form) {
     grid->selectRow(row);
     Click(form, "Button11");
     QTRY_VERIFY_WITH_TIMEOUT(!form.state().InstrumentBusy(), 20000);
+    QVERIFY(!grid->model()->index(row, 1).data().toString().isEmpty());
   }
 }
 
