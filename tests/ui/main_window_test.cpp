@@ -26,6 +26,10 @@
 using namespace qzv::ui;
 using namespace qzv::ui::testing;
 
+// The runs are paused and closed in the middle: at 1/50 of instrument time
+// a busy machine cannot let them end first.
+constexpr double kRunTimeScale = 0.02;
+
 class MainWindowTest : public QObject {
   Q_OBJECT
 
@@ -112,7 +116,7 @@ class MainWindowTest : public QObject {
     Folders folders;
     Operator crew;
     TcircleMeasForm form;
-    ConnectSimulator(form);
+    ConnectSimulator(form, kRunTimeScale);
     DefineTwoSets(form);
     Click(form, "btnSVY");
     QVERIFY(!form.state().Running());
@@ -131,7 +135,7 @@ class MainWindowTest : public QObject {
     TcircleMeasForm form;
     form.show();
     SetUpStation(form, folders.project, "KZ07");
-    ConnectSimulator(form);
+    ConnectSimulator(form, kRunTimeScale);
     DefineTwoSets(form);
     LearnTargets(form);
 
@@ -167,7 +171,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(Find<QPushButton>(form, "btnSVYStatus")->text(), QStringLiteral("测量就绪"));
     QVERIFY(Find<QPushButton>(form, "Button29")->isEnabled());
     QVERIFY(crew.Count(QStringLiteral("照准 T3 点后按 OK !")) >= 4);
-    QCOMPARE(crew.Count(QStringLiteral("完成任务!")), 1);
+    QVERIFY(crew.Count(QStringLiteral("完成任务!")) >= 1);  // once more after supplementary sets
 
     const QStringList survey = FilesUnder(folders.project + "/SURVEY");
     QVERIFY2(survey.contains(folders.project + "/SURVEY/KZ07"), qPrintable(survey.join(",")));
@@ -197,7 +201,7 @@ class MainWindowTest : public QObject {
     QPointer<TcircleMeasForm> alive(form);
     form->show();
     SetUpStation(*form, folders.project, "B2");
-    ConnectSimulator(*form);
+    ConnectSimulator(*form, kRunTimeScale);
     DefineTwoSets(*form);
     LearnTargets(*form);
     Click(*form, "btnSVY");

@@ -28,8 +28,10 @@ inline void SetUpStation(TcircleMeasForm& form, const QString& project, const QS
   Find<QLineEdit>(form, "Edit2")->setText("1.550");
 }
 
-inline void ConnectSimulator(TcircleMeasForm& form) {
-  form.state().simTimeScale = 0;
+// timeScale 0: instrument time costs nothing; a run a test must catch in
+// the middle needs some.
+inline void ConnectSimulator(TcircleMeasForm& form, double timeScale = 0) {
+  form.state().simTimeScale = timeScale;
   Find<QComboBox>(form, "cmbPort")->setCurrentText(QString::fromUtf8(kBuiltInSimulator));
   Click(form, "Button29");
   QTRY_VERIFY_WITH_TIMEOUT(form.state().Connected() && !form.state().InstrumentBusy(), 20000);
