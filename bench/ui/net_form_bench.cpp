@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "event_wait.h"
 #include "track_network.h"
 #include "ui/message_box.h"
 #include "ui/net_form.h"
@@ -22,18 +23,6 @@
 
 namespace qzv::ui {
 namespace {
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > ms)
-      return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(1);
-  }
-  return true;
-}
 
 void BM_NetFormAdjustAndPlot(benchmark::State& state) {
   const int points = static_cast<int>(state.range(0));

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "event_wait.h"
 #include "observation/worker.h"
 #include "ui/circle_meas_form.h"
 #include "ui/main_state.h"
@@ -23,18 +24,6 @@
 
 namespace qzv::ui {
 namespace {
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > ms)
-      return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(1);
-  }
-  return true;
-}
 
 class PaintWatch : public QObject {
  public:

@@ -462,8 +462,8 @@ InstrumentFormValues Tinstrumtform::CollectValues() const {
   return v;
 }
 
-void Tinstrumtform::ShowValues(const InstrumentFormValues& v) {
-  ShowInstrument(v.maker, v.model, v.serialNo);
+// The measuring mode, constants, timings and line settings of v.
+void Tinstrumtform::ShowSettings(const InstrumentFormValues& v) {
   if (QAbstractButton* mode = modeGroup_->button(v.modeIndex))
     mode->setChecked(true);
   additiveEdit_->setText(Q(v.additive));
@@ -476,6 +476,11 @@ void Tinstrumtform::ShowValues(const InstrumentFormValues& v) {
   parityBox_->setCurrentIndex(v.parityIndex);
   SetComboText(stopBox_, v.stopBits);
   timeoutEdit_->setText(Q(v.timeout));
+}
+
+void Tinstrumtform::ShowValues(const InstrumentFormValues& v) {
+  ShowInstrument(v.maker, v.model, v.serialNo);
+  ShowSettings(v);
   prisms_ = v.prisms;
   prismModel_->Reset();
 }
@@ -541,18 +546,7 @@ void Tinstrumtform::NumberChosen() {
     return;
   InstrumentFormValues v = CollectValues();
   ApplyLibraryLine(v, line);
-  if (QAbstractButton* mode = modeGroup_->button(v.modeIndex))
-    mode->setChecked(true);
-  additiveEdit_->setText(Q(v.additive));
-  scaleEdit_->setText(Q(v.scale));
-  distanceWait_ = v.distanceWait;
-  turnTime_ = v.turnTime;
-  SetComboText(portBox_, v.port);
-  SetComboText(baudBox_, v.baud);
-  SetComboText(bitsBox_, v.dataBits);
-  parityBox_->setCurrentIndex(v.parityIndex);
-  SetComboText(stopBox_, v.stopBits);
-  timeoutEdit_->setText(Q(v.timeout));
+  ShowSettings(v);
 }
 
 // --- connection ---

@@ -53,6 +53,7 @@ class Tinstrumtform : public QDialog, public Tform_prj {
   QWidget* MakeSettingsPage();
   QWidget* MakePrismPage();
   void ShowValues(const InstrumentFormValues& values);
+  void ShowSettings(const InstrumentFormValues& values);
   void ShowInstrument(const std::string& maker, const std::string& model, const std::string& serialNo);
   void MakerChosen();        // ComboBox7Change
   void ModelChosen();        // ComboBox6Change
